@@ -1,0 +1,65 @@
+#pragma once
+// All state that outlives a page: the product settings, the password, the
+// chosen device, the choices that steer the navigation, and the device
+// configuration as read and as to be written. Pages and the engine read and
+// write the fields directly.
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "protocol/records.h"
+
+class CThreadIni;
+
+enum DEVICE_MODE : int32_t { DEVICE_AP = 1, DEVICE_WBRIDGE = 2 };
+
+class CGlobalVar {
+public:
+    CGlobalVar();
+    virtual ~CGlobalVar();
+
+    // Reads the settings file beside the executable (exePath: the running
+    // program when empty). Always true.
+    bool Load(const QString& exePath = {});
+    static void InitIPSetting(IPSetting& s);
+    void InitWlSetting(WlSetting& s);
+    // 0 opened, 2 cannot be opened, 3 no application opens PDF files.
+    int OpenUserGuide();
+    // Text of [Message] key, with the built-in text as default.
+    QString MessageText(const char* key, const QString& builtin) const;
+
+    QString AppPath;             // folder of the executable, with trailing '/'
+    CThreadIni* Ini = nullptr;   // owned
+    QString ShortName;
+    QString MutexName;
+    QString AppTitle;
+    QString MsgTitle;
+    QString AcrobatReader;
+    QString AcrobatReaderTitle;
+    bool LicenseAccepted = false;
+    std::string Password;        // 8-bit text; the payload cipher key
+    bool NonWorking = false;
+    DeviceEntry SelDevice{};
+    int32_t SetupMethod = 0;
+    int32_t DeviceMode = 0;
+    int32_t WlSetupMethod = 0;
+    char ApClientPIN[12] = {};
+    int32_t WPSMethod = 0;
+    SurveyEntry SurveyAP;
+    IPSetting CurIPSetting{};
+    IPSetting NewIPSetting{};
+    WlSetting CurWlSetting{};
+    WlSetting NewWlSetting{};
+
+    // Option texts of the wireless pages; [String] can replace each.
+    QString SecurityNone, SecurityWEP, SecurityWPAPSK, SecurityWPA;
+    QString AuthenOpen, AuthenShared, AuthenAuto;
+    QString WEP64, WEP128;
+    QString WPA_WPA, WPA_WPA2, WPA_WPAAuto;
+    QString CipherTKIP, CipherAES, CipherAuto;
+    QString WirlessMode_BG, WirlessMode_B, WirlessMode_A, WirlessMode_ABG, WirlessMode_G, WirlessMode_ABGN,
+        WirlessMode_N, WirlessMode_GN, WirlessMode_AN, WirlessMode_BGN;
+};
+
+extern CGlobalVar g_Var;

@@ -1,0 +1,127 @@
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+#include <map>
+
+#include "platform/real/realbackend.h"
+#include "platform/ui.h"
+
+namespace plat {
+
+namespace {
+
+class RealDialogs : public Dialogs {
+public:
+    int messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        switch (flags & 0xF0) {
+            case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+            case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+            case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+            default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        switch (flags & 0x0F) {
+            case MB_YESNO:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                box.setDefaultButton(QMessageBox::Yes);
+                break;
+            case MB_OKCANCEL:
+                box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+                box.setDefaultButton(QMessageBox::Ok);
+                break;
+            default: box.setStandardButtons(QMessageBox::Ok); break;
+        }
+        switch (box.exec()) {
+            case QMessageBox::Yes: return IDYES;
+            case QMessageBox::No: return IDNO;
+            case QMessageBox::Cancel: return IDCANCEL;
+            default: return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+        }
+    }
+
+    QString getSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
+                            const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+    }
+
+    bool printLines(QWidget* parent, const QString& documentTitle, const QStringList& lines,
+                    int pointSize) override {
+        QPrinter printer;
+        printer.setDocName(documentTitle);
+        QPrintDialog dlg(&printer, parent);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        QPainter painter;
+        if (!painter.begin(&printer)) return false;
+        QFont font = painter.font();
+        font.setPointSize(pointSize);
+        painter.setFont(font);
+        const int lineHeight = painter.fontMetrics().height();
+        const int pageHeight = painter.viewport().height();
+        int y = lineHeight;
+        for (const QString& line : lines) {
+            if (y > pageHeight) {
+                printer.newPage();
+                y = lineHeight;
+            }
+            painter.drawText(0, y, line);
+            y += lineHeight;
+        }
+        return painter.end();
+    }
+};
+
+class RealShell : public Shell {
+public:
+    bool open(const QString& target) override {
+        QUrl url = QUrl::fromUserInput(target);
+        return QDesktopServices::openUrl(url);
+    }
+    bool explore(const QString& folder) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    }
+    QString associatedApplication(const QString& file) override {
+        // The desktop's default application for the file's MIME type.
+        const QString mime = QMimeDatabase().mimeTypeForFile(file).name();
+        QProcess p;
+        p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+        if (!p.waitForFinished(3000) || p.exitCode() != 0) return {};
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    qint64 startProgram(const QString& program, const QStringList& args) override {
+        auto* proc = new QProcess;
+        proc->start(program, args);
+        if (!proc->waitForStarted(5000)) {
+            delete proc;
+            return 0;
+        }
+        const qint64 id = proc->processId();
+        running_[id] = proc;
+        return id;
+    }
+    bool isRunning(qint64 id) override {
+        auto it = running_.find(id);
+        if (it == running_.end()) return false;
+        if (it->second->state() != QProcess::NotRunning) return true;
+        it->second->deleteLater();
+        running_.erase(it);
+        return false;
+    }
+
+private:
+    std::map<qint64, QProcess*> running_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogs> CreateRealDialogs() { return std::make_unique<RealDialogs>(); }
+std::unique_ptr<Shell> CreateRealShell() { return std::make_unique<RealShell>(); }
+
+}  // namespace plat
