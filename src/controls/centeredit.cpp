@@ -1,0 +1,3 @@
+#include "controls/centeredit.h"
+
+TCenterEdit::TCenterEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignCenter); }

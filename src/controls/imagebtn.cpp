@@ -1,0 +1,69 @@
+#include "controls/imagebtn.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+TImageBtn::TImageBtn(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TImageBtn::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    updateGeometry();
+    update();
+}
+
+void TImageBtn::SetPictureOver(const QImage& picture) {
+    pictureOver_ = picture;
+    update();
+}
+
+void TImageBtn::SetPictures(const QImage& normal, const QImage& over) {
+    SetPicture(normal);
+    SetPictureOver(over);
+}
+
+const QImage& TImageBtn::CurrentPicture() const {
+    // The second picture also marks the keyboard focus.
+    if ((mouseInside_ || hasFocus() || isDown()) && !pictureOver_.isNull() && isEnabled()) return pictureOver_;
+    return picture_;
+}
+
+QSize TImageBtn::sizeHint() const { return picture_.isNull() ? QSize(16, 16) : picture_.size(); }
+
+void TImageBtn::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QImage& pic = CurrentPicture();
+    if (!pic.isNull()) p.drawImage(rect(), pic);
+    if (!text().isEmpty()) {
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text());
+    }
+}
+
+void TImageBtn::enterEvent(QEnterEvent* event) {
+    if (!mouseInside_) {
+        mouseInside_ = true;
+        update();
+    }
+    QAbstractButton::enterEvent(event);
+}
+
+void TImageBtn::leaveEvent(QEvent* event) {
+    if (mouseInside_) {
+        mouseInside_ = false;
+        update();
+    }
+    QAbstractButton::leaveEvent(event);
+}
+
+void TImageBtn::keyPressEvent(QKeyEvent* event) {
+    // Enter works like Space, as on the launcher's other buttons.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
