@@ -95,6 +95,13 @@ LogFile::LogFile(const std::string& exePathIn) {
     WriteLine("== START LOG ==");
 }
 
+LogFile::LogFile(AtPath, const std::string& logPath) : path_(logPath) {
+    fd_ = ::open(logPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    WriteRaw("\r\n", 2);
+    WriteLine("== START LOG ==");
+}
+
 LogFile::~LogFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -134,7 +141,10 @@ void InstallLog(LogFile* log) { globalLog().reset(log); }
 
 void SetLogObserver(std::function<void(const std::string&)> o) { observer() = std::move(o); }
 
+bool DebugActive() { return static_cast<bool>(observer()) || TheLog().isOpen(); }
+
 void DebugPrint(const char* format, ...) {
+    if (!DebugActive()) return;  // nothing would be written: skip the formatting
     std::string text;
     if (format) {
         char small[512];

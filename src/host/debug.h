@@ -12,6 +12,10 @@ public:
     // Opens the log for the executable at exePath (the running program's
     // path when empty). Logging stays off when no log file exists.
     explicit LogFile(const std::string& exePath = {});
+    // Logs into the file at logPath itself, creating it when missing (the
+    // command-line tool's --log option).
+    struct AtPath {};
+    LogFile(AtPath, const std::string& logPath);
     virtual ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -36,6 +40,10 @@ private:
 LogFile& TheLog();
 // Replaces the program-wide log (tests, tools with --log). Takes ownership.
 void InstallLog(LogFile* log);
+
+// True when a line would go anywhere (a file is open or an observer
+// watches); callers skip costly formatting (hex dumps) otherwise.
+bool DebugActive();
 
 // Formats printf-style and writes one time-stamped line. Never fails.
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
