@@ -1,0 +1,210 @@
+#pragma once
+// The behaviour of one simulated KLV-520WX: datagrams in, datagrams out.
+// No I/O and no clock of its own: the caller passes the time and delivers
+// what comes back (SimDevice on the simulated LAN, klv-device on real
+// sockets). Faults, WPS scripts and the session time-out are all decided
+// here, so both carriers behave the same.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "device/devicestate.h"
+#include "device/faults.h"
+
+namespace klvdev {
+
+// Where replies and events go.
+enum class ReplyTo {
+    Unicast,          // the requester's address and port
+    Broadcast,        // 255.255.255.255, port 5433
+    SubnetBroadcast,  // the device's subnet broadcast address, port 5433
+};
+
+// What the device does with a request it cannot take: no session, a key
+// that does not decipher it, or a malformed packet.
+enum class BadRequest { Silent, Refuse };
+
+// How a WPS run unfolds after the device has accepted the request.
+enum class WpsScript {
+    Auto,       // decided by the networks heard (see DeviceModel)
+    Success,    // "Start WSC Process" ... "Configured"
+    Fail,       // ... "WSC Fail"
+    IdleSoon,   // the exchange, then "Idle" well within 100 s of the start; joined
+    LateIdle,   // "Start WSC Process", then "Idle" 120 s later; not joined
+    TooManyAp,  // "Start WSC Process", "PBC:TOO MANY AP", then nothing
+    NoAp,       // "PBC:NO AP" while scanning, then a late "Idle"
+    NoEvents,   // accepted, then silence
+    Custom,     // DeviceConfig::wpsCustom
+};
+const char* WpsScriptName(WpsScript s);
+bool ParseWpsScript(const std::string& name, WpsScript& out);
+
+// One status event of a WPS run, at a time after the request was accepted.
+struct WpsStep {
+    uint32_t atMs = 0;
+    int32_t status = 0;
+    bool joins = false;  // the device has joined the network when this is sent
+};
+
+// WPS status numbers the device reports.
+enum WpsStatus : int32_t {
+    WPS_IDLE = 1,
+    WPS_FAIL = 2,
+    WPS_START = 3,
+    WPS_SEND_M1 = 10,
+    WPS_RECV_M2 = 13,
+    WPS_SEND_M3 = 15,
+    WPS_RECV_M4 = 18,
+    WPS_SEND_M5 = 19,
+    WPS_RECV_M6 = 22,
+    WPS_SEND_M7 = 23,
+    WPS_RECV_M8 = 26,
+    WPS_DEV_PWD_AUTH_FAIL = 33,
+    WPS_CONFIGURED = 34,
+    WPS_SCAN_AP = 35,
+    WPS_EAPOL_START_SENT = 36,
+    WPS_EAP_RSP_DONE_SENT = 37,
+    WPS_PBC_TOO_MANY_AP = 257,
+    WPS_PBC_NO_AP = 258,
+};
+
+struct DeviceConfig {
+    ReplyTo replyTo = ReplyTo::Unicast;
+    BadRequest onBadRequest = BadRequest::Silent;
+    uint16_t loginPort = 0;          // port element in the login reply; 0: none
+    uint32_t connectTimeoutMs = 0;   // session idle limit before the time-out event; 0: never
+    bool validateStation = true;     // check station profiles against the heard networks
+    WpsScript wpsScript = WpsScript::Auto;
+    std::vector<WpsStep> wpsCustom;
+    uint32_t wpsStepMs = 1500;       // spacing of the events of a WPS run
+    uint32_t replyJitterMs = 0;      // each reply leaves 0..this many ms later (seeded)
+    uint64_t seed = 1;
+    FaultTable faults;
+};
+
+// A datagram the device sends.
+struct Outgoing {
+    Bytes data;
+    uint32_t ip = 0;          // destination, host order
+    uint16_t port = 0;
+    uint16_t fromPort = 0;    // the device port it leaves from
+    uint32_t delayMs = 0;     // after the moment of receive()/poll()
+};
+
+class DeviceModel {
+public:
+    explicit DeviceModel(DeviceState state = DeviceState::Example(1), DeviceConfig config = {});
+
+    // One datagram that arrived at localPort from srcIp:srcPort.
+    std::vector<Outgoing> receive(const uint8_t* data, size_t size, uint32_t srcIp, uint16_t srcPort,
+                                  uint64_t nowMs, uint16_t localPort = klv::kDevicePort);
+    std::vector<Outgoing> receive(const Bytes& data, uint32_t srcIp, uint16_t srcPort, uint64_t nowMs,
+                                  uint16_t localPort = klv::kDevicePort) {
+        return receive(data.data(), data.size(), srcIp, srcPort, nowMs, localPort);
+    }
+    // Everything due by nowMs from timed scripts (WPS events, session
+    // time-outs), in time order.
+    std::vector<Outgoing> poll(uint64_t nowMs);
+    // When poll() next has something to send; UINT64_MAX when nothing waits.
+    uint64_t nextDueMs() const;
+
+    DeviceState& state() { return state_; }
+    const DeviceState& state() const { return state_; }
+    DeviceConfig& config() { return config_; }
+    const DeviceConfig& config() const { return config_; }
+    FaultSpec& fault(Kind k) { return config_.faults[k]; }
+
+    // Requests of a kind the device received (those meant for it) and the
+    // replies it sent for them (duplicates not counted twice).
+    int seen(Kind k) const { return seen_[static_cast<size_t>(k)]; }
+    int answered(Kind k) const { return answered_[static_cast<size_t>(k)]; }
+    int seenTotal() const;
+    void resetCounters();
+
+    bool hasSession(uint32_t clientIp, const Mac& clientMac) const;
+    size_t sessionCount() const { return sessions_.size(); }
+    bool wpsRunning() const { return !wps_.steps.empty(); }
+    // Every WPS status the device has sent, in order.
+    const std::vector<int32_t>& wpsHistory() const { return wpsHistory_; }
+    // The last station profile a client wrote, accepted or not.
+    const WirelessConfig& lastStationRequest() const { return lastStation_; }
+
+    // A readable line per datagram handled (klv-device's --log / --verbose).
+    std::function<void(const std::string&)> trace;
+
+    // The WPS script the device would run now for a request (exposed for
+    // tests and the docs): PIN runs name the network's SSID.
+    std::vector<WpsStep> scriptFor(bool pin, const std::string& pinSsid, const HeardNetwork** target) const;
+
+private:
+    struct Session {
+        uint32_t ip;
+        Mac mac;
+        uint16_t port;
+        uint64_t lastMs;
+    };
+    struct Reply {
+        uint8_t opcode = 0;
+        Bytes payload;
+        bool plain = false;         // discover replies are never enciphered
+        std::optional<std::string> key;  // cipher key when not the current password
+    };
+    struct WpsRun {
+        uint32_t ip = 0;
+        uint16_t port = 0;
+        uint64_t startMs = 0;
+        std::deque<WpsStep> steps;
+        bool haveTarget = false;
+        HeardNetwork target;
+        std::string method;
+    };
+
+    Session* findSession(uint32_t ip, const Mac& mac);
+    void note(const std::string& line) const;
+    std::vector<Outgoing> badRequest(Kind kind, uint8_t opcode, uint32_t srcIp, uint16_t srcPort, uint16_t localPort,
+                                     const char* why);
+    std::vector<Outgoing> send(Kind kind, const Reply& r, uint32_t dstIp, uint16_t dstPort, uint16_t fromPort,
+                               bool counted);
+    Outgoing address(Bytes data, uint32_t srcIp, uint16_t srcPort, uint16_t fromPort) const;
+    Bytes packet(uint8_t opcode, const Bytes& payload, const std::string* key) const;
+    bool hit(int& count);
+
+    Reply handleDiscover();
+    Reply handleGetConfig(bool modeOnly) const;
+    Reply handleStationGetConfig() const;
+    Reply handleSiteSurvey() const;
+    Reply result(uint8_t opcode, bool ok) const;
+    bool applyStation(const std::vector<klv::Tlv>& elements, std::string& why);
+    bool applyIp(const std::vector<klv::Tlv>& elements, std::string& why);
+    void startWps(bool pin, const std::string& pinSsid, uint32_t ip, uint16_t port, uint64_t nowMs);
+    void join(const HeardNetwork& net, const std::string& method);
+
+    DeviceState state_;
+    DeviceConfig config_;
+    std::mt19937_64 rng_;
+    std::vector<Session> sessions_;
+    WpsRun wps_;
+    std::vector<int32_t> wpsHistory_;
+    WirelessConfig lastStation_;
+    std::array<int, kKindCount> seen_{};
+    std::array<int, kKindCount> answered_{};
+};
+
+// Strict element walk used by the device: false when an element runs past
+// the payload (the walk stops there; elements before it are kept).
+bool ReadElements(const uint8_t* payload, int length, std::vector<klv::Tlv>& out);
+
+// The 49-byte site survey record of a heard network.
+void PutSurveyRecord(uint8_t* record, const HeardNetwork& net, bool associated);
+inline constexpr int kSurveyRecordSize = 49;
+
+// WEP keys compare by their key bytes: "abcde" equals "6162636465".
+bool SameWepKey(const std::string& a, const std::string& b);
+
+}  // namespace klvdev
