@@ -37,7 +37,7 @@ protected:
             Rx r;
             r.data.resize(65536);
             int n = pc->recv(r.data.data(), r.data.size(), r.ip, r.port);
-            if (n <= 0) return;
+            if (n < 0) return;  // 0 is a datagram cut down to nothing by a link fault
             r.data.resize(static_cast<size_t>(n));
             r.at = world().now();
             // The PC hears its own broadcasts; keep only what devices send.
