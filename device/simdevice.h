@@ -21,7 +21,9 @@ public:
     DeviceModel& model() { return model_; }
     const DeviceModel& model() const { return model_; }
     DeviceState& state() { return model_.state(); }
+    const DeviceState& state() const { return model_.state(); }
     DeviceConfig& config() { return model_.config(); }
+    const DeviceConfig& config() const { return model_.config(); }
 
     // Re-attaches after a test changed the address, mask or login port in
     // the state or config directly.

@@ -1,0 +1,231 @@
+// device_probe: the wizard's side of a few exchanges on real sockets, for
+// the klv-device network test. Binds 0.0.0.0:5433 on one interface (so
+// unicast and broadcast replies both arrive), sends, and prints one line per
+// reply:
+//   device <MAC> <IP> to <DST> name=<NAME>
+//   login <result>|timeout
+//   config ip=<IP> ssid=<SSID> mode=<N>
+//   logout <result>|timeout
+// Exit status 0 when at least --expect devices answered the discover (or
+// the login sequence ran), 1 otherwise, 2 on bad usage.
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../support/device_client.h"
+
+using namespace devtest;
+
+namespace {
+
+struct Probe {
+    int fd = -1;
+    int ifIndex = 0;
+    uint32_t target = 0xFFFFFFFF;
+    uint16_t port = klv::kDevicePort;
+    klv::Mac mac = kPcMac;
+
+    bool send(const Bytes& d) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(target);
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        iovec iov{const_cast<uint8_t*>(d.data()), d.size()};
+        msghdr mh{};
+        mh.msg_name = &to;
+        mh.msg_namelen = sizeof to;
+        mh.msg_iov = &iov;
+        mh.msg_iovlen = 1;
+        if (ifIndex) {
+            mh.msg_control = control;
+            mh.msg_controllen = sizeof control;
+            cmsghdr* c = CMSG_FIRSTHDR(&mh);
+            c->cmsg_level = IPPROTO_IP;
+            c->cmsg_type = IP_PKTINFO;
+            c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+            reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_ifindex = ifIndex;
+        }
+        return ::sendmsg(fd, &mh, 0) == static_cast<ssize_t>(d.size());
+    }
+
+    struct Rx {
+        Bytes data;
+        uint32_t from;
+        uint32_t to;
+    };
+    // Every datagram within waitMs (or until `enough` of them arrived).
+    std::vector<Rx> collect(int waitMs, size_t enough = SIZE_MAX) const {
+        std::vector<Rx> out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (out.size() < enough) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0) break;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            for (;;) {
+                uint8_t buf[65536];
+                sockaddr_in from{};
+                iovec iov{buf, sizeof buf};
+                alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+                msghdr mh{};
+                mh.msg_name = &from;
+                mh.msg_namelen = sizeof from;
+                mh.msg_iov = &iov;
+                mh.msg_iovlen = 1;
+                mh.msg_control = control;
+                mh.msg_controllen = sizeof control;
+                const ssize_t n = ::recvmsg(fd, &mh, MSG_DONTWAIT);
+                if (n < 0) break;
+                Rx r{Bytes(buf, buf + n), ntohl(from.sin_addr.s_addr), 0};
+                for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c))
+                    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO)
+                        r.to = ntohl(reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_addr.s_addr);
+                // Our own broadcasts come back on this port only if sent to
+                // it; requests carry our MAC, so skip those.
+                if (r.data.size() >= 15 && std::memcmp(r.data.data() + klv::kOffAddress, mac.data(), 6) == 0) continue;
+                out.push_back(std::move(r));
+            }
+        }
+        return out;
+    }
+};
+
+std::string ipText(uint32_t ip) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
+    return b;
+}
+
+std::string macText(const klv::Mac& m) {
+    char b[18];
+    std::snprintf(b, sizeof b, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+    return b;
+}
+
+bool parseMac(const std::string& t, klv::Mac& m) {
+    unsigned v[6];
+    if (std::sscanf(t.c_str(), "%x:%x:%x:%x:%x:%x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) return false;
+    for (int i = 0; i < 6; ++i) m[i] = static_cast<uint8_t>(v[i]);
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: device_probe [--interface NAME] [--to ADDR] [--port N] [--wait MS] [--expect N]\n"
+                 "                    [--login MAC [--password TEXT]]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string iface, password, loginMac;
+    uint32_t to = 0xFFFFFFFF;
+    uint16_t port = klv::kDevicePort;
+    int waitMs = 1500;
+    size_t expect = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string v = argv[++i];
+        if (a == "--interface") iface = v;
+        else if (a == "--to") {
+            in_addr x{};
+            if (inet_pton(AF_INET, v.c_str(), &x) != 1) return usage();
+            to = ntohl(x.s_addr);
+        } else if (a == "--port") port = static_cast<uint16_t>(std::stoi(v));
+        else if (a == "--wait") waitMs = std::stoi(v);
+        else if (a == "--expect") expect = static_cast<size_t>(std::stoul(v));
+        else if (a == "--login") loginMac = v;
+        else if (a == "--password") password = v;
+        else return usage();
+    }
+
+    Probe p;
+    p.target = to;
+    p.port = port;
+    p.fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(p.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(p.fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    setsockopt(p.fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+    const int big = 32 << 20;
+    if (setsockopt(p.fd, SOL_SOCKET, SO_RCVBUFFORCE, &big, sizeof big) != 0)
+        setsockopt(p.fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    if (!iface.empty()) {
+        p.ifIndex = static_cast<int>(if_nametoindex(iface.c_str()));
+        if (!p.ifIndex) {
+            std::fprintf(stderr, "device_probe: no interface %s\n", iface.c_str());
+            return 2;
+        }
+        setsockopt(p.fd, SOL_SOCKET, SO_BINDTODEVICE, iface.c_str(), static_cast<socklen_t>(iface.size()));
+    }
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(klv::kClientPort);
+    if (::bind(p.fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        std::perror("device_probe: bind 0.0.0.0:5433");
+        return 2;
+    }
+
+    if (loginMac.empty()) {
+        if (!p.send(Request(klv::OP_DISCOVER, {}, ""))) {
+            std::perror("device_probe: send");
+            return 1;
+        }
+        std::set<klv::Mac> macs;
+        for (const auto& r : p.collect(waitMs)) {
+            Opened o = Open(r.data, "");
+            if (!o.valid || o.opcode != klv::OP_DISCOVER) continue;
+            const Bytes* name = o.find(klv::TLVTYPE_DEVICE_NAME);
+            if (macs.insert(o.mac).second)
+                std::printf("device %s %s to %s name=%s\n", macText(o.mac).c_str(), ipText(r.from).c_str(),
+                            ipText(r.to).c_str(), name ? std::string(name->begin(), name->end()).c_str() : "");
+        }
+        std::printf("devices %zu\n", macs.size());
+        return macs.size() >= expect ? 0 : 1;
+    }
+
+    klv::Mac dev;
+    if (!parseMac(loginMac, dev)) return usage();
+    auto ask = [&](uint8_t op, Bytes payload) -> Opened {
+        p.send(Request(op, std::move(payload), password));
+        for (const auto& r : p.collect(waitMs, 1)) return Open(r.data, password);
+        return {};
+    };
+    Opened login = ask(klv::OP_LOGIN, LoginPayload(dev));
+    if (!login.valid) {
+        std::printf("login timeout\n");
+        return 1;
+    }
+    std::printf("login %d\n", login.result());
+    if (login.result() != 1) return 1;
+    Opened cfg = ask(klv::OP_GET_CONFIG, Tlv(klv::TLVTYPE_OTHER_GET_CONFIG, {0}));
+    if (cfg.valid) {
+        const Bytes* ip = cfg.find(klv::TLVTYPE_LAN_IP);
+        const Bytes* ssid = cfg.find(klv::TLVTYPE_WL_SSID);
+        const Bytes* mode = cfg.find(klv::TLVTYPE_DEVICE_MODE);
+        std::printf("config ip=%s ssid=%s mode=%d\n", ip && ip->size() == 4 ? ipText(klv::ReadU32(ip->data())).c_str() : "?",
+                    ssid ? std::string(ssid->begin(), ssid->end()).c_str() : "?", mode && !mode->empty() ? (*mode)[0] : -1);
+    } else {
+        std::printf("config timeout\n");
+    }
+    Opened logout = ask(klv::OP_LOGOUT, {});
+    if (logout.valid)
+        std::printf("logout %d\n", logout.result());
+    else
+        std::printf("logout timeout\n");
+    return cfg.valid && logout.valid ? 0 : 1;
+}
