@@ -280,6 +280,7 @@ private:
 
     void text(GroupState& st, const QString& s) {
         if (st.skip || s.isEmpty()) return;
+        flushBytes(st);  // bytes read before this text come first
         QString escaped = htmlEscape(s);
         escaped.replace('\t', QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
         // Runs of blanks stay as typed.
@@ -325,7 +326,7 @@ private:
         if (atEnd && !hasText_) return;  // no trailing empty paragraph
         closeSpan();
         const QString align = inParagraph_ ? paragraphAlign_ : st.align;
-        html_ += QStringLiteral("<p style=\"margin:0\"%1>%2</p>\n")
+        html_ += QStringLiteral("<p style=\"margin:0\"%1>%2</p>")
                      .arg(align.isEmpty() ? QString() : QStringLiteral(" align=\"%1\"").arg(align),
                           paragraph_.isEmpty() ? QStringLiteral("&nbsp;") : paragraph_);
         paragraph_.clear();

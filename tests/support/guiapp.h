@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QString>
 #include <cstdlib>
+#include <ostream>
+
+// Readable QString values in test failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 class GuiAppEnvironment : public ::testing::Environment {
 public:
