@@ -165,7 +165,7 @@ void UdpServer::readable(Sock& s) {
         mh.msg_control = control;
         mh.msg_controllen = sizeof control;
         const ssize_t n = ::recvmsg(s.fd, &mh, MSG_DONTWAIT);
-        if (n < 0) return;  // nothing more waits (or an error the next notice repeats)
+        if (n < 0) break;  // nothing more waits (or an error the next notice repeats)
         int ifIndex = 0;
         uint32_t dst = 0;
         for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c))

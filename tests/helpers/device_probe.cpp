@@ -5,6 +5,8 @@
 //   device <MAC> <IP> to <DST> name=<NAME>
 //   login <result>|timeout
 //   config ip=<IP> ssid=<SSID> mode=<N>
+//   wps-pbc <result>|timeout          (with --pbc)
+//   event wps <status> | event timeout (events heard during --events MS)
 //   logout <result>|timeout
 // Exit status 0 when at least --expect devices answered the discover (or
 // the login sequence ran), 1 otherwise, 2 on bad usage.
@@ -124,7 +126,7 @@ bool parseMac(const std::string& t, klv::Mac& m) {
 int usage() {
     std::fprintf(stderr,
                  "usage: device_probe [--interface NAME] [--to ADDR] [--port N] [--wait MS] [--expect N]\n"
-                 "                    [--login MAC [--password TEXT]]\n");
+                 "                    [--login MAC [--password TEXT] [--pbc] [--events MS]]\n");
     return 2;
 }
 
@@ -136,8 +138,14 @@ int main(int argc, char** argv) {
     uint16_t port = klv::kDevicePort;
     int waitMs = 1500;
     size_t expect = 1;
+    bool pbc = false;
+    int eventsMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--pbc") {
+            pbc = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         const std::string v = argv[++i];
         if (a == "--interface") iface = v;
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
         else if (a == "--expect") expect = static_cast<size_t>(std::stoul(v));
         else if (a == "--login") loginMac = v;
         else if (a == "--password") password = v;
+        else if (a == "--events") eventsMs = std::stoi(v);
         else return usage();
     }
 
@@ -222,10 +231,29 @@ int main(int argc, char** argv) {
     } else {
         std::printf("config timeout\n");
     }
+    if (pbc) {
+        Opened r = ask(klv::OP_SET_CONFIG, Tlv(klv::TLVTYPE_WL_WPS_PBC, ""));
+        if (r.valid)
+            std::printf("wps-pbc %d\n", r.result());
+        else
+            std::printf("wps-pbc timeout\n");
+    }
+    if (eventsMs > 0) {
+        for (const auto& r : p.collect(eventsMs)) {
+            Opened e = Open(r.data, password);
+            if (!e.valid || e.opcode != klv::OP_EVENT) continue;
+            for (const auto& [type, value] : e.elements) {
+                if (type == klv::TLVTYPE_OTHER_WPS_STATUS && value.size() == 4)
+                    std::printf("event wps %u\n", klv::ReadU32(value.data()));
+                else if (type == klv::TLVTYPE_OTHER_CONNECTTIMEOUT)
+                    std::printf("event timeout\n");
+            }
+        }
+    }
     Opened logout = ask(klv::OP_LOGOUT, {});
     if (logout.valid)
         std::printf("logout %d\n", logout.result());
     else
         std::printf("logout timeout\n");
-    return cfg.valid && logout.valid ? 0 : 1;
+    return cfg.valid ? 0 : 1;
 }

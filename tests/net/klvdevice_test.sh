@@ -70,13 +70,13 @@ start_device() {
 }
 
 stop_device() {
-    local name="$1" pid
+    local name="$1" sig="${2:-TERM}" pid
     eval "pid=\$${name}_pid"
-    kill -TERM "$pid"
+    kill -"$sig" "$pid"
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-    if kill -0 "$pid" 2>/dev/null; then fail "$name ignored SIGTERM"; kill -KILL "$pid"; fi
+    if kill -0 "$pid" 2>/dev/null; then fail "$name ignored SIG$sig"; kill -KILL "$pid"; fi
     wait "$pid"; local rc=$?
-    [ $rc -eq 0 ] || fail "$name exited with $rc on SIGTERM"
+    [ $rc -eq 0 ] || fail "$name exited with $rc on SIG$sig"
     grep -q "klv-device: stopped" "$tmp/$name.out" || fail "$name did not say it stopped"
 }
 
@@ -94,6 +94,16 @@ grep -q "rx discover from 10.77.0.1:5433" "$tmp/one.log" || fail "log lacks the 
 grep -q "logged in" "$tmp/one.log" || fail "log lacks the login"
 stop_device one
 
+echo "timed replies and events: a slow login, a WPS run, the session time-out"
+start_device timed --interface kvdev --fault login:delay=150 --wps-step 40 --connect-timeout 400
+out="$(onpc --wait 1000 --login 00:1A:4B:52:00:01 --pbc --events 900)" || fail "WPS session: $out"
+grep -q "^login 1$" <<<"$out" && grep -q "^wps-pbc 1$" <<<"$out" || fail "WPS accepted: $out"
+[ "$(grep "^event wps" <<<"$out" | tr -d -c '0-9\n' | paste -sd,)" = "3,35,36,10,13,15,18,19,22,23,26,37,34" ] \
+    || fail "WPS events: $out"
+grep -q "^event timeout$" <<<"$out" || fail "no connect time-out event: $out"
+grep -q "^logout timeout$" <<<"$out" || fail "the timed-out session still answered: $out"
+stop_device timed
+
 echo "broadcast replies, a lost first discover, a state file"
 cat >"$tmp/state.ini" <<'EOF'
 ; a device from a file
@@ -110,7 +120,7 @@ out="$(onpc --wait 500)"
 grep -q "^devices 0$" <<<"$out" || fail "first discover should be lost: $out"
 out="$(onpc --wait 800)" || fail "second discover: $out"
 grep -q "^device 02:00:00:00:00:42 10.77.0.2 to 255.255.255.255 name=FileDevice$" <<<"$out" || fail "broadcast reply: $out"
-stop_device two
+stop_device two INT
 
 echo "--bind serves one address, broadcasts included"
 start_device three --bind 10.77.0.2 --count 3
