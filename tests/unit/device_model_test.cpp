@@ -2,6 +2,8 @@
 // handling, sessions, station profiles and IP settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "device/devicemodel.h"
 #include "device_client.h"
 
@@ -433,4 +435,51 @@ TEST(DeviceModel, ExampleDevicesAreDistinctAndPlausible) {
         EXPECT_TRUE(wps && plain && secured) << s->name;
     }
     EXPECT_EQ(WpsPinFrom(1234567), 12345670u);
+}
+
+TEST(DeviceModel, BadRequestsGetSilenceOrARefusal) {
+    struct Case {
+        const char* name;
+        std::function<Bytes(const std::string& key)> request;
+        uint8_t opcode;
+    };
+    auto lengthLies = [](const std::string& key) {
+        Bytes d = Request(klv::OP_GET_CONFIG, Tlv(0x93, {0}), key);
+        d[17] = 4;  // announces one byte more than it carries
+        return d;
+    };
+    const Case cases[] = {
+        {"length field disagrees", lengthLies, klv::OP_GET_CONFIG},
+        {"get-config under another key", [](const std::string&) { return Request(klv::OP_GET_CONFIG, Tlv(0x93, {0}), "other"); },
+         klv::OP_GET_CONFIG},
+        {"station profile under another key",
+         [](const std::string&) { return Request(klv::OP_STATION_SET_CONFIG, Tlv(0x50, "Guest"), "other"); },
+         klv::OP_STATION_SET_CONFIG},
+    };
+    for (BadRequest mode : {BadRequest::Silent, BadRequest::Refuse}) {
+        for (const Case& c : cases) {
+            DeviceConfig cfg;
+            cfg.onBadRequest = mode;
+            Fixture f(Known(), cfg);
+            ASSERT_TRUE(f.login());
+            auto out = f.dev.receive(c.request(f.key), kPcIp, klv::kClientPort, 0);
+            if (mode == BadRequest::Silent) {
+                EXPECT_TRUE(out.empty()) << c.name;
+                continue;
+            }
+            ASSERT_EQ(out.size(), 1u) << c.name;
+            Opened o = Open(out[0].data, f.key);
+            EXPECT_EQ(o.opcode, c.opcode) << c.name;
+            EXPECT_EQ(o.payload, Tlv(0x91, {0})) << c.name;
+        }
+    }
+    // Unknown opcodes and non-packets are never answered.
+    DeviceConfig cfg;
+    cfg.onBadRequest = BadRequest::Refuse;
+    Fixture f(Known(), cfg);
+    ASSERT_TRUE(f.login());
+    EXPECT_TRUE(f.send(5, {}).empty());
+    EXPECT_TRUE(f.send(12, Tlv(0x91, {1})).empty());
+    EXPECT_TRUE(f.dev.receive(Bytes{'S', 'W', 'P'}, kPcIp, klv::kClientPort, 0).empty());
+    EXPECT_EQ(f.dev.seen(Kind::Other), 2);
 }
