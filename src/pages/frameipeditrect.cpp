@@ -1,6 +1,9 @@
 #include "pages/frameipeditrect.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +19,9 @@ constexpr int kBoxLeft[4] = {6, 34, 62, 90};
 constexpr int kBoxTop = 4;
 constexpr int kBoxWidth = 14;
 constexpr int kBoxHeight = 22;
+constexpr int kBoxPitch = 28;  // from one box to the next
+// Room for three digits of the box font, beyond the edit's own margins.
+constexpr int kEditMargins = 4;
 
 // The field's background: a framed box with the three dots between the
 // octets, white when enabled, silver when greyed.
@@ -27,10 +33,8 @@ QPixmap FieldPicture(bool enabled) {
     p.drawRect(0, 0, kWidth - 1, kHeight - 1);
     p.setPen(Qt::NoPen);
     p.setBrush(enabled ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
-    for (int i = 0; i < 3; ++i) {
-        const int x = kBoxLeft[i] + kBoxWidth + (kBoxLeft[i + 1] - kBoxLeft[i] - kBoxWidth) / 2 - 1;
-        p.drawRect(x, kHeight - 7, 2, 2);
-    }
+    // A dot midway between two boxes.
+    for (int i = 0; i < 3; ++i) p.drawRect(kBoxLeft[i] + kBoxWidth / 2 + kBoxPitch / 2 - 1, kHeight - 7, 2, 2);
     return pm;
 }
 
@@ -45,6 +49,10 @@ void PaintBox(QLineEdit* box, const QColor& colour) {
 
 TFrameIPEditRect::TFrameIPEditRect(QWidget* parent) : QWidget(parent) {
     resize(kWidth, kHeight);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(11);
+    setFont(f);
     ImgEnableBG = new QLabel(this);
     ImgEnableBG->setObjectName(QStringLiteral("ImgEnableBG"));
     ImgEnableBG->setGeometry(0, 0, kWidth, kHeight);
@@ -55,10 +63,17 @@ TFrameIPEditRect::TFrameIPEditRect(QWidget* parent) : QWidget(parent) {
     ImgDisableBG->setPixmap(FieldPicture(false));
     ImgDisableBG->hide();
 
+    // The boxes keep their places; a font whose three digits need more than
+    // the classic 14 pixels widens them around the same centres, so no digit
+    // is ever cut off.
+    const int digits = QFontMetrics(font()).horizontalAdvance(QStringLiteral("888")) + kEditMargins;
+    const int boxWidth = std::clamp(digits, kBoxWidth, kBoxPitch - 3);
     for (int i = 0; i < 4; ++i) {
         auto* box = new TCenterEdit(this);
         box->setObjectName(QStringLiteral("Box%1").arg(i + 1));
-        box->setGeometry(kBoxLeft[i], kBoxTop, kBoxWidth, kBoxHeight);
+        // Inside the field's frame line, which a taller box would paint over.
+        box->setGeometry(kBoxLeft[i] + kBoxWidth / 2 - boxWidth / 2, kBoxTop, boxWidth,
+                         std::min(kBoxHeight, kHeight - kBoxTop - 1));
         box->setFont(font());
         box->setFrame(false);
         box->setTextMargins(0, 0, 0, 0);
