@@ -12,6 +12,13 @@ namespace klvdev {
 
 using klv::Tlv;
 
+// Trace lines are only put together when someone listens: a process with
+// ten thousand devices sees every datagram ten thousand times.
+#define NOTE(text)                  \
+    do {                            \
+        if (trace) note(text);      \
+    } while (0)
+
 namespace {
 
 constexpr uint32_t kBroadcastIp = 0xFFFFFFFFu;
@@ -228,7 +235,7 @@ std::vector<Outgoing> DeviceModel::send(Kind kind, const Reply& r, uint32_t dstI
                                         uint16_t fromPort, bool counted) {
     FaultSpec& f = config_.faults[kind];
     if (hit(f.silent)) {
-        note(std::string("  reply to ") + KindName(kind) + " withheld (fault silent)");
+        NOTE(std::string("  reply to ") + KindName(kind) + " withheld (fault silent)");
         return {};
     }
     const std::string* key = nullptr;
@@ -238,18 +245,18 @@ std::vector<Outgoing> DeviceModel::send(Kind kind, const Reply& r, uint32_t dstI
         const size_t keep = f.truncateTo >= 0 ? static_cast<size_t>(f.truncateTo)
                                               : klv::kHeaderSize + r.payload.size() / 2;
         if (keep < d.size()) d.resize(keep);
-        note("  reply truncated to " + std::to_string(d.size()) + " bytes (fault truncate)");
+        NOTE("  reply truncated to " + std::to_string(d.size()) + " bytes (fault truncate)");
     }
     Outgoing o = address(std::move(d), dstIp, dstPort, fromPort);
     o.delayMs = f.delayMs;
     if (config_.replyJitterMs)
         o.delayMs += static_cast<uint32_t>(rng_() % (uint64_t(config_.replyJitterMs) + 1));
     if (counted) ++answered_[static_cast<size_t>(kind)];
-    note("  tx " + ipText(o.ip) + ":" + std::to_string(o.port) + " opcode " + std::to_string(r.opcode) + " size " +
+    NOTE("  tx " + ipText(o.ip) + ":" + std::to_string(o.port) + " opcode " + std::to_string(r.opcode) + " size " +
          std::to_string(o.data.size()) + (o.delayMs ? " after " + std::to_string(o.delayMs) + " ms" : ""));
     std::vector<Outgoing> out{o};
     if (hit(f.duplicate)) {
-        note("  reply sent twice (fault duplicate)");
+        NOTE("  reply sent twice (fault duplicate)");
         out.push_back(o);
     }
     return out;
@@ -265,10 +272,10 @@ DeviceModel::Reply DeviceModel::result(uint8_t opcode, bool ok) const {
 std::vector<Outgoing> DeviceModel::badRequest(Kind kind, uint8_t opcode, uint32_t srcIp, uint16_t srcPort,
                                               uint16_t localPort, const char* why) {
     if (config_.onBadRequest == BadRequest::Silent || kind == Kind::Discover || kind == Kind::Other) {
-        note(std::string("  ") + KindName(kind) + " not taken (" + why + "), no reply");
+        NOTE(std::string("  ") + KindName(kind) + " not taken (" + why + "), no reply");
         return {};
     }
-    note(std::string("  ") + KindName(kind) + " refused (" + why + ")");
+    NOTE(std::string("  ") + KindName(kind) + " refused (" + why + ")");
     return send(kind, result(opcode, false), srcIp, srcPort, localPort, true);
 }
 
@@ -594,7 +601,7 @@ void DeviceModel::startWps(bool pin, const std::string& pinSsid, uint32_t ip, ui
     }
     std::stable_sort(steps.begin(), steps.end(), [](const WpsStep& a, const WpsStep& b) { return a.atMs < b.atMs; });
     wps_.steps.assign(steps.begin(), steps.end());
-    note(std::string("  WPS ") + (pin ? "PIN" : "push-button") + " run started, script " +
+    NOTE(std::string("  WPS ") + (pin ? "PIN" : "push-button") + " run started, script " +
          WpsScriptName(config_.wpsScript) + ", " + std::to_string(steps.size()) + " events");
 }
 
@@ -634,14 +641,14 @@ std::vector<Outgoing> DeviceModel::poll(uint64_t nowMs) {
             if (st.status == WPS_CONFIGURED || st.status == WPS_FAIL || st.status == WPS_IDLE ||
                 st.status == WPS_PBC_TOO_MANY_AP || st.status == WPS_PBC_NO_AP)
                 state_.wpsResult = st.status;
-            note("  WPS status " + std::to_string(st.status) + (st.joins ? " (joined " + wps_.target.ssid + ")" : ""));
+            NOTE("  WPS status " + std::to_string(st.status) + (st.joins ? " (joined " + wps_.target.ssid + ")" : ""));
         } else {
             const Session s = sessions_[sessIdx];
             sessions_.erase(sessions_.begin() + static_cast<long>(sessIdx));
             putByte(payload, klv::TLVTYPE_OTHER_CONNECTTIMEOUT, 1);
             ip = s.ip;
             port = s.port;
-            note("  session of " + ipText(s.ip) + " " + MacText(s.mac) + " timed out");
+            NOTE("  session of " + ipText(s.ip) + " " + MacText(s.mac) + " timed out");
         }
         Outgoing o = address(packet(klv::OP_EVENT, payload, &state_.password), ip, port, klv::kDevicePort);
         out.push_back(std::move(o));
@@ -653,7 +660,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
                                            uint64_t nowMs, uint16_t localPort) {
     if (size < static_cast<size_t>(klv::kHeaderSize) || std::memcmp(data, klv::kMagic, 8) != 0 ||
         data[klv::kOffVersion] != klv::kVersion) {
-        note("rx " + ipText(srcIp) + ":" + std::to_string(srcPort) + " " + std::to_string(size) +
+        NOTE("rx " + ipText(srcIp) + ":" + std::to_string(srcPort) + " " + std::to_string(size) +
              " bytes that are no request, ignored");
         return {};
     }
@@ -662,12 +669,12 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
     if (client == state_.mac) return {};  // our own packet heard back
     const uint8_t opcode = data[klv::kOffOpcode];
     const size_t length = klv::ReadU16(data + klv::kOffLength);
-    const std::string from = ipText(srcIp) + ":" + std::to_string(srcPort) + " " + MacText(client);
+    const std::string from = trace ? ipText(srcIp) + ":" + std::to_string(srcPort) + " " + MacText(client) : std::string();
     Kind kind = kindOfOpcode(opcode);
     auto count = [&](Kind k) { ++seen_[static_cast<size_t>(k)]; };
 
     if (klv::kHeaderSize + length != size) {
-        note("rx opcode " + std::to_string(opcode) + " from " + from + ": length field " + std::to_string(length) +
+        NOTE("rx opcode " + std::to_string(opcode) + " from " + from + ": length field " + std::to_string(length) +
              " but " + std::to_string(size) + " bytes");
         if (opcode == klv::OP_LOGIN || opcode == klv::OP_SET_CONFIG || kind == Kind::Other || kind == Kind::Discover) {
             // Not readable, so not known to be for this device.
@@ -681,16 +688,16 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
     const bool known = opcode <= klv::OP_STATION_SET_CONFIG && opcode != 5 && opcode != klv::OP_EVENT;
     if (!known) {
         count(kind);
-        note("rx opcode " + std::to_string(opcode) + " from " + from + ": unknown request, ignored");
+        NOTE("rx opcode " + std::to_string(opcode) + " from " + from + ": unknown request, ignored");
         return {};
     }
 
     if (opcode == klv::OP_DISCOVER) {
         count(kind);
-        note("rx discover from " + from);
+        NOTE("rx discover from " + from);
         FaultSpec& f = config_.faults[kind];
         if (hit(f.lose)) {
-            note("  lost (fault lose)");
+            NOTE("  lost (fault lose)");
             return {};
         }
         if (hit(f.refuse)) return send(kind, result(klv::OP_DISCOVER, false), srcIp, srcPort, localPort, true);
@@ -712,16 +719,16 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
             return {};  // a login for another device (same password): not ours to answer
         }
         count(kind);
-        note("rx login from " + from);
+        NOTE("rx login from " + from);
         FaultSpec& f = config_.faults[kind];
         if (hit(f.lose)) {
-            note("  lost (fault lose)");
+            NOTE("  lost (fault lose)");
             return {};
         }
         if (!tokenOk || !mac || mac->length != 6)
             return badRequest(kind, opcode, srcIp, srcPort, localPort, "wrong password");
         if (hit(f.refuse)) {
-            note("  refused (fault refuse)");
+            NOTE("  refused (fault refuse)");
             return send(kind, result(opcode, false), srcIp, srcPort, localPort, true);
         }
         if (Session* s = findSession(srcIp, client)) {
@@ -735,7 +742,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
             const uint8_t p[2] = {uint8_t(config_.loginPort >> 8), uint8_t(config_.loginPort & 0xFF)};
             put(r.payload, klv::TLVTYPE_OTHER_PORT, p, 2);
         }
-        note("  logged in");
+        NOTE("  logged in");
         return send(kind, r, srcIp, srcPort, localPort, true);
     }
 
@@ -746,7 +753,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
         kind = mode ? Kind::GetMode : Kind::GetConfig;
         if (!wellFormed || (!mode && !full)) {
             count(kind);
-            note("rx get-config from " + from + " that does not decipher");
+            NOTE("rx get-config from " + from + " that does not decipher");
             return badRequest(kind, opcode, srcIp, srcPort, localPort,
                               findSession(srcIp, client) ? "wrong key" : "no session");
         }
@@ -754,31 +761,31 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
         kind = kindOfSetConfig(els);
         if (!wellFormed || kind == Kind::Other) {
             count(Kind::Other);
-            note("rx set-config from " + from + " that does not decipher");
+            NOTE("rx set-config from " + from + " that does not decipher");
             return badRequest(Kind::Other, opcode, srcIp, srcPort, localPort, "unreadable");
         }
     } else if (opcode == klv::OP_STATION_SET_CONFIG) {
         if (!wellFormed || !find(els, klv::TLVTYPE_WL_SSID)) {
             count(kind);
-            note("rx station-set-config from " + from + " that does not decipher");
+            NOTE("rx station-set-config from " + from + " that does not decipher");
             return badRequest(kind, opcode, srcIp, srcPort, localPort,
                               findSession(srcIp, client) ? "wrong key" : "no session");
         }
     }
     count(kind);
-    note(std::string("rx ") + KindName(kind) + " from " + from);
+    NOTE(std::string("rx ") + KindName(kind) + " from " + from);
     Session* session = findSession(srcIp, client);
     if (!session) return badRequest(kind, opcode, srcIp, srcPort, localPort, "no session");
 
     FaultSpec& f = config_.faults[kind];
     if (hit(f.lose)) {
-        note("  lost (fault lose)");
+        NOTE("  lost (fault lose)");
         return {};
     }
     session->lastMs = nowMs;
     session->port = srcPort;
     if (hit(f.refuse)) {
-        note("  refused (fault refuse)");
+        NOTE("  refused (fault refuse)");
         Reply r = result(opcode, false);
         if (kind == Kind::ChangePassword) r.key = text(els[0]);
         return send(kind, r, srcIp, srcPort, localPort, true);
@@ -791,7 +798,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
         sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(),
                                        [&](const Session& x) { return x.ip == s.ip && x.mac == s.mac; }),
                         sessions_.end());
-        note("  logged out");
+        NOTE("  logged out");
         return send(kind, result(opcode, true), srcIp, srcPort, localPort, true);
     }
     case Kind::GetConfig:
@@ -807,7 +814,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
                         std::all_of(pw.begin(), pw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
         Reply r = result(opcode, ok);
         r.key = pw;
-        note(ok ? "  password changed" : "  new password refused (1 to 32 printable characters)");
+        NOTE(ok ? "  password changed" : "  new password refused (1 to 32 printable characters)");
         auto out = send(kind, r, srcIp, srcPort, localPort, true);
         if (ok) state_.password = pw;
         return out;
@@ -821,10 +828,10 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
         auto out = send(kind, result(opcode, ok), srcIp, srcPort, localPort, true);
         if (ok) {
             state_ = after;
-            note("  IP settings now " + std::string(state_.dhcp ? "DHCP " : "static ") + ipText(state_.ip) + "/" +
+            NOTE("  IP settings now " + std::string(state_.dhcp ? "DHCP " : "static ") + ipText(state_.ip) + "/" +
                  ipText(state_.mask) + " gw " + ipText(state_.gateway));
         } else {
-            note("  IP settings refused: " + why);
+            NOTE("  IP settings refused: " + why);
         }
         return out;
     }
@@ -832,7 +839,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
         const uint8_t m = els[0].length == 1 ? els[0].value[0] : 0;
         const bool ok = m == DEVICE_AP || m == DEVICE_WBRIDGE;
         if (ok) state_.mode = m;
-        note(ok ? "  mode now " + std::to_string(m) : "  mode " + std::to_string(m) + " refused");
+        NOTE(ok ? "  mode now " + std::to_string(m) : "  mode " + std::to_string(m) + " refused");
         return send(kind, result(opcode, ok), srcIp, srcPort, localPort, true);
     }
     case Kind::WpsPbc:
@@ -840,7 +847,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
         const bool pin = kind == Kind::WpsPin;
         const std::string ssid = pin ? text(els[0]) : std::string();
         if (pin && (ssid.empty() || ssid.size() > 32)) {
-            note("  WPS PIN request without a usable SSID refused");
+            NOTE("  WPS PIN request without a usable SSID refused");
             return send(kind, result(opcode, false), srcIp, srcPort, localPort, true);
         }
         auto out = send(kind, result(opcode, true), srcIp, srcPort, localPort, true);
@@ -850,7 +857,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
     }
     case Kind::StationSetConfig: {
         const bool ok = applyStation(els, why);
-        note(ok ? "  station profile \"" + state_.station.ssid + "\" accepted"
+        NOTE(ok ? "  station profile \"" + state_.station.ssid + "\" accepted"
                 : "  station profile refused: " + why);
         return send(kind, result(opcode, ok), srcIp, srcPort, localPort, true);
     }

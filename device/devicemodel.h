@@ -135,7 +135,10 @@ public:
     // The last station profile a client wrote, accepted or not.
     const WirelessConfig& lastStationRequest() const { return lastStation_; }
 
-    // A readable line per datagram handled (klv-device's --log / --verbose).
+    // A readable line per datagram handled (klv-device's --log / --verbose),
+    // each beginning with the device name and ": ". A request the device
+    // takes in reads "<name>: rx <kind> from <ip>:<port> <MAC>", with the kind
+    // as KindName() spells it; indented lines tell what it did.
     std::function<void(const std::string&)> trace;
 
     // The WPS script the device would run now for a request (exposed for

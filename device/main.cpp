@@ -231,13 +231,13 @@ int main(int argc, char** argv) {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     if (logFile || opt.verbose) {
-        server.log = [&](const std::string& line) {
+        server.setLog([&](const std::string& line) {
             timespec t{};
             clock_gettime(CLOCK_MONOTONIC, &t);
             const double s = double(t.tv_sec - start.tv_sec) + double(t.tv_nsec - start.tv_nsec) / 1e9;
             if (logFile) std::fprintf(logFile, "[%10.3f] %s\n", s, line.c_str());
             if (opt.verbose) std::fprintf(stderr, "[%10.3f] %s\n", s, line.c_str());
-        };
+        });
     }
     if (!server.open(opt.places, opt.port, error)) {
         std::fprintf(stderr, "klv-device: %s\n", error.c_str());

@@ -46,10 +46,16 @@ UdpServer::UdpServer(std::vector<std::unique_ptr<DeviceModel>> devices, QObject*
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { onTimer(); });
-    for (auto& d : devices_)
-        d->trace = [this](const std::string& line) {
-            if (log) log(line);
-        };
+}
+
+void UdpServer::setLog(std::function<void(const std::string&)> sink) {
+    log = std::move(sink);
+    for (auto& d : devices_) {
+        if (log)
+            d->trace = [this](const std::string& line) { log(line); };
+        else
+            d->trace = nullptr;
+    }
 }
 
 UdpServer::~UdpServer() {

@@ -37,6 +37,8 @@ public:
     bool open(const std::vector<Listen>& places, uint16_t port, std::string& error);
     std::string describe() const;
 
+    // Where log lines go; without one no line is even put together.
+    void setLog(std::function<void(const std::string&)> sink);
     std::function<void(const std::string&)> log;
     size_t deviceCount() const { return devices_.size(); }
 
