@@ -13,6 +13,10 @@
 
 TFormRes* FormRes = nullptr;
 
+// The skin is compiled into a static library; its resources must be
+// registered by hand before the first lookup.
+static void InitSkinResources() { Q_INIT_RESOURCE(skin); }
+
 namespace {
 
 constexpr QRgb kFuchsia = 0xFF00FF;
@@ -149,6 +153,7 @@ QImage* TFormRes::Image(const QString& name) {
 }
 
 void TFormRes::LoadBuiltIn() {
+    InitSkinResources();
     for (const SkinImage& s : kImages) {
         const QImage drawn = RenderSvg(QString::fromLatin1(s.file), s.width, s.height);
         this->*s.member = s.backdrop == Backdrop::Keyed ? KeyFace(drawn, s.matte) : Flatten(drawn);

@@ -21,8 +21,9 @@ HeaderItemRects HeaderItemLayout(const QRect& item, const QSize& arrowSize, bool
     HeaderItemRects out;
     out.arrow = QRect(al, at, ar - al, ab - at);
 
-    int tl = rl + 5, tr = rr - 5, tt = rt, tb = rb;
-    if (tr > tl && tb > tt) {
+    const int tl = rl + 5;
+    int tr = rr - 5;
+    if (tr > tl && rb > rt) {
         const int limit = al - 2;
         const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
         if (h & Qt::AlignRight) {
@@ -33,12 +34,11 @@ HeaderItemRects HeaderItemLayout(const QRect& item, const QSize& arrowSize, bool
         } else if (tl + textWidth > limit) {
             tr = limit;
         }
-        tt += (tb - tt - textHeight) / 2;
-        tr = std::max(tr, tl);
-        tb = std::max(tb, tt);
-        out.text = QRect(tl, tt, tr - tl, tb - tt);
+        // Moved down (its height kept) so that the line sits in the middle.
+        const int shift = (item.height() - textHeight) / 2;
+        out.text = QRect(tl, rt + shift, std::max(tr, tl) - tl, item.height());
     } else {
-        out.text = QRect(tl, tt, 0, 0);
+        out.text = QRect(tl, rt, 0, 0);
     }
     return out;
 }
@@ -93,7 +93,7 @@ void TSortHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     if (!caption.isEmpty() && !r.text.isEmpty()) {
         painter->setFont(font());
         painter->setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter->setClipRect(r.text);
+        painter->setClipRect(r.text & rect);
         const QString shown = fm.elidedText(caption, Qt::ElideRight, r.text.width());
         painter->drawText(r.text, int(align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine |
                                       Qt::TextExpandTabs,
@@ -108,6 +108,13 @@ void TSortHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     painter->restore();
 }
 
+void TSortHeader::mousePressEvent(QMouseEvent* event) {
+    // The tree turns header clicks off whenever its own sorting is switched
+    // off (layouts do that around filling items); ours never are.
+    if (!sectionsClickable()) setSectionsClickable(true);
+    QHeaderView::mousePressEvent(event);
+}
+
 TSortListView::TSortListView(QWidget* parent) : QTreeWidget(parent), header_(new TSortHeader(this)) {
     setHeader(header_);
     setRootIsDecorated(false);
@@ -116,6 +123,7 @@ TSortListView::TSortListView(QWidget* parent) : QTreeWidget(parent), header_(new
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
+    header_->setSectionsClickable(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(header_, &QHeaderView::sectionClicked, this, &TSortListView::OnSectionClicked);
 }

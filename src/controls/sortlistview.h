@@ -4,6 +4,8 @@
 // a column header, and draws the header with an arrow picture beside the
 // caption of the sort column. It never sorts rows itself: the page does that
 // in its columnClicked handler, which sees the state already changed.
+// (Leave the tree's own sortingEnabled off: it would reorder the rows by
+// text behind the page's back.)
 
 #include <QHeaderView>
 #include <QPixmap>
@@ -18,8 +20,8 @@ struct HeaderItemRects {
 // Rules of one header item in rectangle item: the arrow 5 pixels in from the
 // right edge and vertically centred, both clipped to the item; the caption 5
 // pixels in from each side, kept 2 pixels clear of the arrow when it would
-// reach it, and vertically centred for text of textHeight. textWidth is the
-// caption's full width.
+// reach it, and moved down (height kept) so that a line of textHeight sits
+// in the middle. textWidth is the caption's full width.
 HeaderItemRects HeaderItemLayout(const QRect& item, const QSize& arrowSize, bool showArrow,
                                  Qt::Alignment alignment, int textWidth, int textHeight);
 
@@ -34,6 +36,7 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     TSortListView* list_;
