@@ -36,6 +36,7 @@ TFormProgress::TFormProgress(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt:
         IniLock lock(g_Var.Ini);
         ApplyLayout(this, QStringLiteral("FormProgress"), lock.reader());
     }
+    FitToContents();
 }
 
 TFormProgress::~TFormProgress() { TimerProc.setEnabled(false); }
@@ -43,16 +44,30 @@ TFormProgress::~TFormProgress() { TimerProc.setEnabled(false); }
 void TFormProgress::SetBackground(const QImage& image) {
     if (image.isNull()) return;
     ImgBG->setPixmap(QPixmap::fromImage(image));
-    // The box is as large as its picture, so a wider second background
-    // (and the longer bar that goes with it) is shown whole.
-    ImgBG->setGeometry(0, 0, image.width(), image.height());
-    resize(image.size());
+    ImgBG->setScaledContents(true);
+    background_ = image.size();
+    FitToContents();
 }
 
 void TFormProgress::FitWaitText() {
     // The label grows with its text, as an auto-sizing label does.
     const QSize hint = LbWait->sizeHint();
     LbWait->resize(std::max(LbWait->width(), hint.width()), std::max(LbWait->height(), hint.height()));
+    FitToContents();
+}
+
+void TFormProgress::FitToContents() {
+    // The box is as large as its picture, and larger when its text or bar
+    // would not fit otherwise (a longer wait text, a wider bar, another
+    // font); the picture then stretches with it.
+    int w = background_.width(), h = background_.height();
+    for (const QWidget* c : {static_cast<QWidget*>(LbWait), static_cast<QWidget*>(ProgressBar1)}) {
+        if (c->isHidden()) continue;
+        w = std::max(w, c->geometry().right() + 1 + c->x());
+        h = std::max(h, c->geometry().bottom() + 1 + 8);
+    }
+    if (size() != QSize(w, h)) resize(w, h);
+    ImgBG->setGeometry(0, 0, w, h);
 }
 
 void TFormProgress::SetWaitText(const QString& text) {
@@ -63,11 +78,17 @@ void TFormProgress::SetWaitText(const QString& text) {
 
 void TFormProgress::UseSecondBackground() {
     if (FormRes) SetBackground(FormRes->ImgBGProgress2);
-    IniLock lock(g_Var.Ini);
-    ApplyLayout(this, QStringLiteral("FormProgress"), lock.reader());
+    {
+        IniLock lock(g_Var.Ini);
+        ApplyLayout(this, QStringLiteral("FormProgress"), lock.reader());
+    }
+    FitToContents();
 }
 
-void TFormProgress::SetBarWidth(int width) { ProgressBar1->resize(width, ProgressBar1->height()); }
+void TFormProgress::SetBarWidth(int width) {
+    ProgressBar1->resize(width, ProgressBar1->height());
+    FitToContents();
+}
 
 void TFormProgress::setModalResult(int result) {
     ModalResult = result;

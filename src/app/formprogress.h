@@ -65,10 +65,12 @@ private:
     void TimerProcTimer();
     void SetBackground(const QImage& image);
     void FitWaitText();
+    void FitToContents();
     int ShowModalAt(const QPoint& topLeft);
     // The window that holds the page, or the application's main window.
     static QWidget* HostWindow(QWidget* page);
 
     std::unique_ptr<Ui::TFormProgress> ui;
     plat::ModalLoop loop_;
+    QSize background_{190, 50};
 };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -223,4 +224,28 @@ TEST(WindowHelpers, ListViewHeaderHeight) {
     EXPECT_EQ(ListViewHeaderHeight(list), list->header()->height());
     list->setHeaderHidden(true);
     EXPECT_EQ(ListViewHeaderHeight(list), 0);
+}
+
+TEST(WindowHelpers, DraggingTheBackgroundMovesTheWindow) {
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 600, 450);
+    auto* background = new QLabel(&window);
+    background->setGeometry(0, 0, 600, 450);
+    EnableWindowDrag(background);
+    window.show();
+    QApplication::processEvents();
+    const QPoint start = window.pos();
+    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+        const QPoint global = background->mapToGlobal(local);
+        QMouseEvent e(type, QPointF(local), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(background, &e);
+    };
+    send(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+    send(QEvent::MouseMove, {80, 70}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {80, 70}, Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+    // Moving without the button held does nothing.
+    send(QEvent::MouseMove, {10, 10}, Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/formprogress.h"
+#include "app/formres.h"
 #include "guiapp.h"
 #include "simtest.h"
 
@@ -120,4 +121,22 @@ TEST_F(ProgressTest, PlacedOverThePagesWindow) {
     EXPECT_GE(dlg.LbWait->width(), dlg.LbWait->sizeHint().width());
     dlg.SetBarWidth(210);
     EXPECT_EQ(dlg.ProgressBar1->width(), 210);
+}
+
+TEST_F(ProgressTest, SecondBackgroundShownWholeWithItsOwnLayout) {
+    TFormRes res;
+    FormRes = &res;
+    TFormProgress dlg;
+    EXPECT_EQ(dlg.size(), QSize(190, 50));
+    EXPECT_EQ(dlg.ImgBG->pixmap().size(), QSize(190, 50));
+    dlg.SetWaitText("Press the WPS button on your router.");
+    dlg.SetBarWidth(210);
+    dlg.UseSecondBackground();
+    // The wider picture and the longer bar fit in the box.
+    EXPECT_GE(dlg.width(), res.ImgBGProgress2.width());
+    EXPECT_EQ(dlg.height(), 50);
+    EXPECT_LE(dlg.ProgressBar1->geometry().right(), dlg.width());
+    EXPECT_LE(dlg.LbWait->geometry().right(), dlg.width());
+    EXPECT_EQ(dlg.ImgBG->geometry(), dlg.rect());  // the picture covers the box
+    FormRes = nullptr;
 }
