@@ -1,0 +1,25 @@
+#pragma once
+// Wireless setup method: join the existing wireless network by Wi-Fi
+// Protected Setup, or set the wireless profile step by step.
+#include <memory>
+
+#include "app/framebase.h"
+
+namespace Ui {
+class TFrameSetWlMethod;
+}
+
+class TFrameSetWlMethod : public TFrameBase {
+    Q_OBJECT
+public:
+    explicit TFrameSetWlMethod(QWidget* parent = nullptr);
+    ~TFrameSetWlMethod() override;
+    void InitPage() override;
+
+private:
+    void BtnExitClick();
+    void BtnBackClick();
+    void BtnNextClick();
+
+    std::unique_ptr<Ui::TFrameSetWlMethod> ui;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Summary of the IP settings and the wireless profile entered, before they
+// are written to the device; the summary can be saved or printed. Last
+// sub-page of the wireless profile.
+#include <memory>
+
+#include "app/framebase.h"
+
+namespace Ui {
+class TFrameWlProfConfirm;
+}
+
+class TFrameWlProfConfirm : public TFrameBase {
+    Q_OBJECT
+public:
+    explicit TFrameWlProfConfirm(QWidget* parent = nullptr);
+    ~TFrameWlProfConfirm() override;
+    void InitPage() override;
+
+private:
+    void BtnExitClick();
+    void BtnBackClick();
+    void BtnNextClick();
+
+    std::unique_ptr<Ui::TFrameWlProfConfirm> ui;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The WEP half of the security sub-page on a page of its own: key length,
+// key and authentication.
+#include <memory>
+
+#include "app/framebase.h"
+
+namespace Ui {
+class TFrameWlProfWEP;
+}
+
+class TFrameWlProfWEP : public TFrameBase {
+    Q_OBJECT
+public:
+    explicit TFrameWlProfWEP(QWidget* parent = nullptr);
+    ~TFrameWlProfWEP() override;
+    void InitPage() override;
+
+private:
+    void BtnExitClick();
+    void BtnBackClick();
+    void BtnNextClick();
+
+    std::unique_ptr<Ui::TFrameWlProfWEP> ui;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Wireless mode (802.11 b/g/n mixed, b/g mixed, n only): a sub-page of the
+// wireless profile.
+#include <memory>
+
+#include "app/framebase.h"
+
+namespace Ui {
+class TFrameWlProfWlMode;
+}
+
+class TFrameWlProfWlMode : public TFrameBase {
+    Q_OBJECT
+public:
+    explicit TFrameWlProfWlMode(QWidget* parent = nullptr);
+    ~TFrameWlProfWlMode() override;
+    void InitPage() override;
+
+private:
+    void BtnExitClick();
+    void BtnBackClick();
+    void BtnNextClick();
+
+    std::unique_ptr<Ui::TFrameWlProfWlMode> ui;
+};
