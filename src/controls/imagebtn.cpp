@@ -1,5 +1,6 @@
 #include "controls/imagebtn.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -27,7 +28,8 @@ void TImageBtn::SetPictures(const QImage& normal, const QImage& over) {
 
 const QImage& TImageBtn::CurrentPicture() const {
     // The second picture also marks the keyboard focus.
-    if ((mouseInside_ || hasFocus() || isDown()) && !pictureOver_.isNull() && isEnabled()) return pictureOver_;
+    const bool over = mouseInside_ || isDown() || (keyboardFocus_ && hasFocus());
+    if (over && !pictureOver_.isNull() && isEnabled()) return pictureOver_;
     return picture_;
 }
 
@@ -66,4 +68,23 @@ void TImageBtn::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+void TImageBtn::mousePressEvent(QMouseEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void TImageBtn::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason r = event->reason();
+    keyboardFocus_ = (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) &&
+                     window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void TImageBtn::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
 }

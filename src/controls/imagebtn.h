@@ -1,6 +1,6 @@
 #pragma once
 // TImageBtn: a clickable picture that swaps to a second picture while the
-// mouse is over it (or while it has the keyboard focus). It is a button, so
+// mouse is over it (or while the user has tabbed to it). It is a button, so
 // clicked() fires on a mouse click and on Space or Enter.
 
 #include <QAbstractButton>
@@ -29,9 +29,13 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QImage picture_;
     QImage pictureOver_;
     bool mouseInside_ = false;
+    bool keyboardFocus_ = false;  // focus came by the user's Tab
 };

@@ -1,6 +1,7 @@
 #include "controls/trifacebtn.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,7 +56,7 @@ TTrifaceBtn::TTrifaceBtn(QWidget* parent) : TColorBtn(parent) {
 TTrifaceBtn::~TTrifaceBtn() = default;
 
 void TTrifaceBtn::SetFace(const QImage& face) {
-    if (face == face_ && face.isNull() == face_.isNull()) return;
+    if (face == face_) return;
     face_ = face;
     if (face_.isNull() && autoShape_) {
         SetAutoShape(false);
@@ -71,19 +72,19 @@ void TTrifaceBtn::SetFace(const QImage& face) {
 }
 
 void TTrifaceBtn::SetFaceOver(const QImage& face) {
-    if (face == faceOver_ && face.isNull() == faceOver_.isNull()) return;
+    if (face == faceOver_) return;
     faceOver_ = face;
     DoRedrawButton();
 }
 
 void TTrifaceBtn::SetFaceDown(const QImage& face) {
-    if (face == faceDown_ && face.isNull() == faceDown_.isNull()) return;
+    if (face == faceDown_) return;
     faceDown_ = face;
     DoRedrawButton();
 }
 
 void TTrifaceBtn::SetFaceDisable(const QImage& face) {
-    if (face == faceDisable_ && face.isNull() == faceDisable_.isNull()) return;
+    if (face == faceDisable_) return;
     faceDisable_ = face;
     DoRedrawButton();
 }
@@ -203,12 +204,13 @@ QImage TTrifaceBtn::DrawShiftFace(const QImage& picture) {
 void TTrifaceBtn::DoDrawButtonFace(TButtonState state) {
     QPainter& p = *Canvas();
     const QRect client(0, 0, width(), height());
+    const bool over = mouseInside_ || (keyboardFocus_ && hasFocus());
     QImage picture;
     if (!isEnabled() || (state & bsDisabled)) {
         picture = faceDisable_;
     } else if (state & bsPressed) {
         picture = faceDown_;
-    } else if (mouseInside_ && shiftOnOver_) {
+    } else if (over && shiftOnOver_) {
         const QImage& src = faceOver_.isNull() ? face_ : faceOver_;
         if (!src.isNull()) {
             if (autoShape_) {
@@ -220,7 +222,7 @@ void TTrifaceBtn::DoDrawButtonFace(TButtonState state) {
                 sp.drawImage(QPoint(-1, -1), src);
             }
         }
-    } else if (mouseInside_) {
+    } else if (over) {
         picture = faceOver_;
     } else {
         picture = face_;
@@ -280,6 +282,29 @@ void TTrifaceBtn::PointerAt(const QPoint& pos) {
 void TTrifaceBtn::mouseMoveEvent(QMouseEvent* event) {
     PointerAt(event->position().toPoint());
     TColorBtn::mouseMoveEvent(event);
+}
+
+void TTrifaceBtn::mousePressEvent(QMouseEvent* event) {
+    keyboardFocus_ = false;
+    TColorBtn::mousePressEvent(event);
+}
+
+void TTrifaceBtn::focusInEvent(QFocusEvent* event) {
+    // Tab gives the focus, but so does the window when it is first shown;
+    // only the user's own keyboard moves count.
+    const Qt::FocusReason r = event->reason();
+    keyboardFocus_ = (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) &&
+                     window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (keyboardFocus_) DoRedrawButton();
+    TColorBtn::focusInEvent(event);
+}
+
+void TTrifaceBtn::focusOutEvent(QFocusEvent* event) {
+    if (keyboardFocus_) {
+        keyboardFocus_ = false;
+        DoRedrawButton();
+    }
+    TColorBtn::focusOutEvent(event);
 }
 
 void TTrifaceBtn::enterEvent(QEnterEvent* event) {

@@ -8,6 +8,10 @@
 // off. AutoShape needs a face; asked for while the face is still empty (a
 // layout is loaded before the page hands out its faces) it stays off and is
 // applied as soon as a face arrives.
+//
+// A shaped button has no focus marks, so a button that got the keyboard
+// focus by Tab shows its mouse-over face instead; keyboard users see where
+// they are.
 
 #include <QImage>
 #include <QRect>
@@ -110,6 +114,9 @@ protected:
 
     bool hitButton(const QPoint& pos) const override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -127,4 +134,5 @@ private:
     bool mouseInside_ = false;
     bool leaveTracking_ = false;
     bool sizeFixed_ = false;  // the size is held at that of Face
+    bool keyboardFocus_ = false;  // focus came by Tab, not by the mouse
 };

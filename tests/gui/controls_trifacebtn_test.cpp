@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include "controls/trifacebtn.h"
 #include "guiapp.h"
@@ -264,6 +265,40 @@ TEST(TrifaceBtn, DrawsTheFaceOfItsState) {
     const QImage shot = btn->grab().toImage();
     EXPECT_EQ(shot.pixel(9, 9) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shot.pixel(10, 10) & 0xFFFFFF, N);
+}
+
+TEST(TrifaceBtn, TabShowsTheMouseOverFace) {
+    // Shaped buttons have no focus marks; the user who tabs to one sees its
+    // mouse-over face instead.
+    const QRgb N = 0x1010A0, H = 0x10A010;
+    QWidget window;
+    window.resize(200, 40);
+    TTrifaceBtn* btns[2];
+    for (int i = 0; i < 2; ++i) {
+        btns[i] = new TTrifaceBtn(&window);
+        btns[i]->setProperty("AutoShape", true);
+        btns[i]->SetFaces(Solid(85, 21, N), Solid(85, 21, H), Solid(85, 21, 0xA01010));
+        btns[i]->move(i * 100, 0);
+    }
+    auto centre = [](TTrifaceBtn* b) { return b->grab().toImage().pixel(40, 10) & 0xFFFFFF; };
+    window.move(QCursor::pos() + QPoint(50, 50));  // not under the pointer
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(btns[0]->hasFocus());
+    EXPECT_EQ(centre(btns[0]), N);  // focus given with the window: no mark
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(btns[1]->hasFocus());
+    EXPECT_EQ(centre(btns[0]), N);
+    EXPECT_EQ(centre(btns[1]), H);
+
+    QTest::mouseClick(btns[0], Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(btns[0], &leave);
+    ASSERT_TRUE(btns[0]->hasFocus());
+    EXPECT_EQ(centre(btns[0]), N);  // focus by the mouse: no mark
+    EXPECT_EQ(centre(btns[1]), N);
 }
 
 TEST(TrifaceBtn, MouseRedrawsOnceEachWay) {
