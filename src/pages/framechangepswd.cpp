@@ -45,6 +45,7 @@ bool TFrameChangePswd::EnterPage(TFrameBase* fromPage, int direction, plat::LPAR
     g_Var.DeviceMode = DEVICE_WBRIDGE;
     RetryArmed = true;
     PswdChanged = false;
+    altKey_.reset();  // the login page has just settled the password
     if (direction == 0) {
         EdtPassword->clear();
         EdtRetypePswd->clear();
@@ -82,8 +83,7 @@ void TFrameChangePswd::BtnChangePswdClick() {
     // A change accepted by an earlier press is already the key now (the old
     // password of this exchange); the flag speaks of this exchange only.
     PswdChanged = false;
-    reloginOldKey_ = false;
-    probingNewKey_ = false;
+    step_ = Step::None;
 
     auto* dialog = new TFormProgress();
     progress_ = dialog;
@@ -109,30 +109,97 @@ void TFrameChangePswd::SendChangePswdStep() {
     // The engine sends under the current key and then makes the new
     // password the key.
     g_Var.Password = oldPassword_;
+    if (FormUDP && !FormUDP->LoggedIn) {
+        // An earlier exchange ended after its logout: the device would
+        // ignore a change without a session. Log in first; the accepted
+        // login sends the change.
+        step_ = Step::Login;
+        FormUDP->SendLogin(wait_ms::Login);
+        return;
+    }
+    step_ = Step::Change;
     if (!FormUDP || !FormUDP->SendChangePswd(wait_ms::ChangePswd, newPassword_)) {
         g_Var.Password = oldPassword_;
         finish(2);
     }
 }
 
-void TFrameChangePswd::relogin() {
+void TFrameChangePswd::relogin(Step step) {
+    step_ = step;
     FormUDP->SendLogout(0);
     FormUDP->SendLogin(wait_ms::Login);
 }
 
-bool TFrameChangePswd::probeNewKey() {
-    // Only the re-login with the old key after a lost change request: the
-    // device does not take the old key, so the change may have been made
-    // and only its answer lost. One login with the new key settles it.
-    if (!reloginOldKey_ || probingNewKey_) return false;
-    probingNewKey_ = true;
-    g_Var.Password = newPassword_;
-    FormUDP->SendLogin(wait_ms::Login);
-    return true;
+void TFrameChangePswd::finish(int result) {
+    step_ = Step::None;
+    if (progress_) progress_->setModalResult(result);
 }
 
-void TFrameChangePswd::finish(int result) {
-    if (progress_) progress_->setModalResult(result);
+void TFrameChangePswd::loginAnswered(bool accepted) {
+    switch (step_) {
+        case Step::Login:
+            if (accepted) {
+                altKey_.reset();
+                SendChangePswdStep();
+            } else if (altKey_) {
+                // An earlier exchange could not tell which password the
+                // device kept: try the other one.
+                step_ = Step::LoginAlt;
+                g_Var.Password = *altKey_;
+                FormUDP->SendLogin(wait_ms::Login);
+            } else {
+                finish(2);
+            }
+            break;
+        case Step::LoginAlt:
+            if (accepted) {
+                oldPassword_ = *altKey_;
+                altKey_.reset();
+                SendChangePswdStep();
+            } else {
+                g_Var.Password = oldPassword_;
+                finish(2);
+            }
+            break;
+        case Step::ReloginNew:
+            if (accepted) {
+                step_ = Step::ReadConfig;
+                FormUDP->SendGetConfig(wait_ms::GetConfig);
+            } else {
+                finish(2);
+            }
+            break;
+        case Step::ReloginOld:
+            if (accepted) {
+                // The device still has the old password: the change request
+                // itself was lost. Send it once more if that is still allowed.
+                if (retryAfterRelogin_)
+                    SendChangePswdStep();
+                else
+                    finish(2);
+            } else {
+                // Not the old key: the change may have been made with only
+                // its answer lost. One login with the new key settles it.
+                step_ = Step::ProbeNew;
+                g_Var.Password = newPassword_;
+                FormUDP->SendLogin(wait_ms::Login);
+            }
+            break;
+        case Step::ProbeNew:
+            if (accepted) {
+                PswdChanged = true;
+                step_ = Step::ReadConfig;
+                FormUDP->SendGetConfig(wait_ms::GetConfig);
+            } else {
+                // Neither password was taken, which a lost answer can also
+                // cause: the next press tries both.
+                g_Var.Password = oldPassword_;
+                altKey_ = newPassword_;
+                finish(2);
+            }
+            break;
+        default: break;
+    }
 }
 
 plat::LRESULT TFrameChangePswd::WndProc(plat::Message& msg) {
@@ -148,8 +215,7 @@ plat::LRESULT TFrameChangePswd::WndProc(plat::Message& msg) {
                 if (accepted) {
                     g_Var.Password = newPassword_;
                     PswdChanged = true;
-                    reloginOldKey_ = false;
-                    relogin();
+                    relogin(Step::ReloginNew);
                 } else {
                     // The device keeps its password: so does the engine.
                     g_Var.Password = oldPassword_;
@@ -158,18 +224,7 @@ plat::LRESULT TFrameChangePswd::WndProc(plat::Message& msg) {
                 return 0;
             case REQ_LOGIN:
                 DebugPrint("TFrameChangePswd::WndProc() login result %d", static_cast<int>(msg.lParam));
-                if (!accepted) {
-                    if (!probeNewKey()) finish(2);
-                } else if (PswdChanged) {
-                    FormUDP->SendGetConfig(wait_ms::GetConfig);
-                } else if (probingNewKey_) {
-                    // The device took the new password; only its answer was lost.
-                    PswdChanged = true;
-                    FormUDP->SendGetConfig(wait_ms::GetConfig);
-                } else {
-                    reloginOldKey_ = false;
-                    SendChangePswdStep();
-                }
+                loginAnswered(accepted);
                 return 0;
             case REQ_GET_CONFIG:
             case REQ_STATION_GET_CONFIG: finish(1); return 0;
@@ -179,21 +234,17 @@ plat::LRESULT TFrameChangePswd::WndProc(plat::Message& msg) {
         switch (kind) {
             case REQ_CHANGE_PSWD:
                 DebugPrint("TFrameChangePswd::WndProc() time-out of the change, retry %d", RetryArmed ? 1 : 0);
-                // Either the request or its answer was lost: the re-login
-                // tries the old key first (see the REQ_LOGIN answer).
+                // Either the request or its answer was lost. The re-login
+                // tries the old key first and so finds out which the device
+                // has; only the first time-out sends the change again.
                 g_Var.Password = oldPassword_;
-                if (RetryArmed) {
-                    RetryArmed = false;
-                    reloginOldKey_ = true;
-                    probingNewKey_ = false;
-                    relogin();
-                } else {
-                    finish(2);
-                }
+                retryAfterRelogin_ = RetryArmed;
+                RetryArmed = false;
+                relogin(Step::ReloginOld);
                 return 0;
             case REQ_LOGIN:
                 DebugPrint("TFrameChangePswd::WndProc() time-out of request %d", kind);
-                if (!probeNewKey()) finish(2);
+                loginAnswered(false);
                 return 0;
             case REQ_GET_CONFIG:
             case REQ_STATION_GET_CONFIG:

@@ -10,6 +10,7 @@
 // change request the re-login finds out which of the two the device has.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/framebase.h"
@@ -59,17 +60,29 @@ public:
     void SendChangePswdStep();
 
 private:
-    void relogin();
-    bool probeNewKey();
+    // Where the exchange of one press stands.
+    enum class Step {
+        None,
+        Login,       // not logged in: a login first, then the change
+        LoginAlt,    // that login failed: the other possible password
+        Change,      // the change request is awaited
+        ReloginNew,  // accepted: logout, login with the new password
+        ReloginOld,  // the change timed out: login with the old password
+        ProbeNew,    // the old password was not taken: login with the new one
+        ReadConfig,  // the configuration read that ends the exchange
+    };
+    void relogin(Step step);
+    void loginAnswered(bool accepted);
     void finish(int result);
 
     std::unique_ptr<Ui::TFrameChangePswd> ui;
     TFormProgress* progress_ = nullptr;  // while a change runs
     std::string oldPassword_;            // the key the device had before the change
     std::string newPassword_;
-    // After a lost change request the re-login uses the old key; when the
-    // device refuses it, the change may have been made with only its reply
-    // lost, so one login with the new key settles it.
-    bool reloginOldKey_ = false;
-    bool probingNewKey_ = false;
+    Step step_ = Step::None;
+    // After the re-login with the old key, whether the change is sent again.
+    bool retryAfterRelogin_ = false;
+    // The other password the device may have, when an exchange could not
+    // find out whether its change was made.
+    std::optional<std::string> altKey_;
 };

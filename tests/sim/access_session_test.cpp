@@ -30,11 +30,14 @@ struct RequestTrace {
             // "<name>: rx <kind> from <address>"
             const size_t rx = line.find(": rx ");
             const size_t from = line.find(" from ");
-            if (rx != std::string::npos && from != std::string::npos && from > rx)
+            if (rx != std::string::npos && from != std::string::npos && from > rx) {
                 kinds.push_back(line.substr(rx + 5, from - rx - 5));
+                if (onKind) onKind(kinds.back());
+            }
         };
     }
     std::vector<std::string> kinds;
+    std::function<void(const std::string&)> onKind;  // as each request arrives
 };
 
 class DevListTest : public AccessTest {
@@ -370,6 +373,50 @@ TEST_F(ChangePswdTest, ChangeThatNeverGetsThroughFailsAfterTheOneRetry) {
     EXPECT_TRUE(wizard.requests.empty());
     EXPECT_EQ(dev->model().seen(Kind::ChangePassword), 2);
     EXPECT_EQ(g_Var.Password, "old");
+    EXPECT_TRUE(deviceAnswers());
+}
+
+TEST_F(ChangePswdTest, PressAfterAnExchangeThatEndedLoggedOutLogsInFirst) {
+    // The change is made, but the login that follows it is lost.
+    bool lostOnce = false;
+    trace->onKind = [&](const std::string& kind) {
+        if (kind == "logout" && !lostOnce) {
+            lostOnce = true;
+            dev->model().fault(Kind::Login).lose = 1;
+        }
+    };
+    dialogs().expectMessage(kErChange);
+    change("n3w", "n3w");
+    EXPECT_TRUE(wizard.requests.empty());
+    EXPECT_EQ(dev->state().password, "n3w");
+    EXPECT_EQ(g_Var.Password, "n3w");  // accepted, so the new one
+    EXPECT_FALSE(engine().LoggedIn);
+
+    trace->kinds.clear();
+    change("third", "third");
+    EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
+    EXPECT_EQ(trace->kinds,
+              (std::vector<std::string>{"login", "change-password", "logout", "login", "get-config"}));
+    EXPECT_EQ(dev->state().password, "third");
+    EXPECT_EQ(g_Var.Password, "third");
+}
+
+TEST_F(ChangePswdTest, OutcomeLeftOpenIsSettledByTheNextPress) {
+    // The change is made and its answer lost; the old password is then
+    // ignored and the answer to the new one lost too: nothing proves which
+    // password the device has.
+    dev->model().fault(Kind::ChangePassword).silent = 1;
+    dev->model().fault(Kind::Login).silent = 1;  // hits the first login it answers
+    dialogs().expectMessage(kErChange);
+    change("n3w", "n3w");
+    EXPECT_EQ(dev->state().password, "n3w");
+    EXPECT_TRUE(wizard.requests.empty());
+
+    // The next press tries both passwords before it changes anything.
+    change("third", "third");
+    EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
+    EXPECT_EQ(dev->state().password, "third");
+    EXPECT_EQ(g_Var.Password, "third");
     EXPECT_TRUE(deviceAnswers());
 }
 
