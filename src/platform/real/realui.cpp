@@ -1,4 +1,6 @@
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -81,11 +83,16 @@ public:
 class RealShell : public Shell {
 public:
     bool open(const QString& target) override {
-        QUrl url = QUrl::fromUserInput(target);
+        // A relative name that exists is a file of the current folder, as
+        // the Windows shell takes it; anything else a URL ("www.x.com/reg").
+        QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
+        if (!QFileInfo::exists(QDir::current().absoluteFilePath(target)) && !QDir::isAbsolutePath(target))
+            url = QUrl::fromUserInput(target);
         return QDesktopServices::openUrl(url);
     }
     bool explore(const QString& folder) override {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        // Relative folders are taken from the current folder.
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
     }
     QString associatedApplication(const QString& file) override {
         // The desktop's default application for the file's MIME type.

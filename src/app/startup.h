@@ -1,0 +1,14 @@
+#pragma once
+// The program's windows in the order start-up makes them, and their orderly
+// end. main() uses these; simulated tests use them too, to run the whole
+// application as a user meets it.
+
+// FormRes, then FormAutorun (the application's main window), FormMain with
+// all its pages, the protocol engine FormUDP and the survey dialog
+// FormWPSSurvey. Needs g_Var loaded and a QApplication.
+void CreateApplicationWindows();
+
+// The engine logs out of a device it is logged in to and closes its
+// sockets, the windows go in reverse order, the link-local aliases the
+// program added are removed.
+void DestroyApplicationWindows();

@@ -1,0 +1,125 @@
+#include "pages/formautorun.h"
+
+#include <QCloseEvent>
+
+#include "app/formmain.h"
+#include "app/formres.h"
+#include "app/globalvar.h"
+#include "app/threadini.h"
+#include "app/uitexts.h"
+#include "app/winutil.h"
+#include "controls/imagebtn.h"
+#include "controls/trifacebtn.h"
+#include "platform/ui.h"
+#include "protocol/udpdefs.h"
+#include "ui_formautorun.h"
+
+TFormAutorun* FormAutorun = nullptr;
+
+namespace {
+// How far the lower buttons move to make room for the guide menu.
+constexpr int kGuideMenuShift = 38;
+}  // namespace
+
+TFormAutorun::TFormAutorun(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TFormAutorun) {
+    ui->setupUi(this);
+    ImgBG = ui->ImgBG;
+    BtnSetupWizard = ui->BtnSetupWizard;
+    BtnUG = ui->BtnUG;
+    BtnUG_QIG = ui->BtnUG_QIG;
+    BtnUG_UG = ui->BtnUG_UG;
+    BtnProductReg = ui->BtnProductReg;
+    BtnExit = ui->BtnExit;
+    setFixedSize(600, 450);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    setFont(f);
+    connect(BtnSetupWizard, &QPushButton::clicked, this, &TFormAutorun::BtnSetupWizardClick);
+    connect(BtnUG, &QPushButton::clicked, this, &TFormAutorun::BtnUGClick);
+    connect(BtnUG_UG, &QAbstractButton::clicked, this, &TFormAutorun::BtnUG_UGClick);
+    connect(BtnUG_QIG, &QAbstractButton::clicked, this, &TFormAutorun::BtnUG_QIGClick);
+    connect(BtnProductReg, &QPushButton::clicked, this, &TFormAutorun::BtnProductRegClick);
+    connect(BtnExit, &QPushButton::clicked, this, &TFormAutorun::BtnExitClick);
+    FormCreate();
+}
+
+TFormAutorun::~TFormAutorun() {
+    if (FormAutorun == this) FormAutorun = nullptr;
+}
+
+void TFormAutorun::FormCreate() {
+    setWindowTitle(g_Var.AppTitle);
+    {
+        IniLock lock(g_Var.Ini);
+        ApplyTexts(this, QStringLiteral("FormAutorun"), lock.reader());
+    }
+    if (FormRes) {
+        ImgBG->setPixmap(QPixmap::fromImage(FormRes->ImgBGAutorun));
+        BtnSetupWizard->SetFaces(FormRes->ImgBtnSetupWizardN, FormRes->ImgBtnSetupWizardD, FormRes->ImgBtnSetupWizardD);
+        BtnUG->SetFaces(FormRes->ImgBtnUGN, FormRes->ImgBtnUGD, FormRes->ImgBtnUGD);
+        BtnProductReg->SetFaces(FormRes->ImgBtnProductRegN, FormRes->ImgBtnProductRegD, FormRes->ImgBtnProductRegD);
+        BtnExit->SetFaces(FormRes->ImgBtnExitN, FormRes->ImgBtnExitD, FormRes->ImgBtnExitD);
+        BtnUG_QIG->SetPictures(FormRes->ImgBtnUG_QIGN, FormRes->ImgBtnUG_QIGD);
+        BtnUG_UG->SetPictures(FormRes->ImgBtnUG_UGN, FormRes->ImgBtnUG_UGD);
+    }
+    EnableWindowDrag(ImgBG);
+    {
+        IniLock lock(g_Var.Ini);
+        ApplyLayout(this, QStringLiteral("FormAutorun"), lock.reader());
+    }
+    CenterOnScreen(this);
+}
+
+void TFormAutorun::BtnSetupWizardClick() {
+    if (!FormMain) return;
+    hide();
+    if (FormMain->ShowModal() == 1)
+        close();
+    else
+        show();
+}
+
+void TFormAutorun::BtnUGClick() {
+    const int dy = GuideMenuOpen ? -kGuideMenuShift : kGuideMenuShift;
+    BtnProductReg->move(BtnProductReg->x(), BtnProductReg->y() + dy);
+    BtnExit->move(BtnExit->x(), BtnExit->y() + dy);
+    BtnUG_QIG->setVisible(!GuideMenuOpen);
+    BtnUG_UG->setVisible(!GuideMenuOpen);
+    GuideMenuOpen = !GuideMenuOpen;
+}
+
+void TFormAutorun::BtnUG_UGClick() { Guide.Open(this); }
+
+void TFormAutorun::BtnUG_QIGClick() {
+    const QString qig = g_Var.Ini ? g_Var.Ini->ReadString("Product", "QIG", "QIG") : QStringLiteral("QIG");
+    plat::ShellService().explore(qig);
+}
+
+void TFormAutorun::BtnProductRegClick() {
+    const QString page = g_Var.Ini ? g_Var.Ini->ReadString("Product", "ProductReg", "") : QString();
+    if (!page.isEmpty()) plat::ShellService().open(page);
+}
+
+void TFormAutorun::BtnExitClick() { close(); }
+
+plat::LRESULT TFormAutorun::WndProc(plat::Message& msg) {
+    switch (msg.id) {
+        case UM_PAGE:
+        case UM_UDP_RESPONSE:
+        case UM_UDP_TIMEOUT:
+        case UM_UDP_EVENT:
+            if (FormMain) plat::SendMessage(FormMain, msg.id, msg.wParam, msg.lParam);
+            break;
+        default: break;
+    }
+    return DefWndProc(msg);
+}
+
+void TFormAutorun::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && !closed_) {
+        closed_ = true;
+        emit closing();
+    }
+}

@@ -1,0 +1,283 @@
+// The launcher as start-up makes it, in simulated time: its buttons with the
+// shell recorder, the user guide with the PDF-reader offer and the wait for
+// the installer, the wizard opened and closed both ways, and the relay of
+// page requests and engine notifications to the wizard.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/formmain.h"
+#include "app/globalvar.h"
+#include "app/startup.h"
+#include "controls/imagebtn.h"
+#include "controls/trifacebtn.h"
+#include "guiapp.h"
+#include "pages/formautorun.h"
+#include "pages/framesuccess.h"
+#include "pages/frametutorial.h"
+#include "pages/frametutorial2.h"
+#include "protocol/udpdefs.h"
+#include "simtest.h"
+
+namespace {
+
+class AutorunTest : public SimTest {
+protected:
+    void SetUp() override { ini.clear(); }
+    void TearDown() override {
+        DestroyApplicationWindows();
+        SimTest::TearDown();
+    }
+    // Writes the settings file, then starts as the program does.
+    void start() {
+        write("Setup.ini", ini);
+        g_Var.Load(dir.filePath("Setup"));
+        CreateApplicationWindows();
+        FormAutorun->show();
+        world().runUntilIdle();
+    }
+    void write(const QString& name, const QByteArray& bytes, bool executable = false) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Sets the answer the desktop gives for "which program opens a PDF".
+    void pdfReader(bool installed) {
+        shell().association = [installed](const QString&) { return installed ? QString("evince") : QString(); };
+    }
+
+    QTemporaryDir dir;
+    QByteArray ini;
+};
+
+const QString kNoGuide = "Unable to open the user guide.";
+const QString kInstall = "Acrobat Reader is not installed. Would you like to install it now?";
+const QString kNoInstaller = "Unable to find Acrobat Reader setup file.";
+const QString kExit = "Do you want to exit the Setup Wizard?";
+
+}  // namespace
+
+TEST_F(AutorunTest, GuideMenuOpensAndClosesMovingTheLowerButtons) {
+    start();
+    TFormAutorun* a = FormAutorun;
+    EXPECT_TRUE(a->BtnUG_QIG->isHidden());
+    EXPECT_TRUE(a->BtnUG_UG->isHidden());
+    a->BtnUG->click();
+    EXPECT_TRUE(a->GuideMenuOpen);
+    EXPECT_FALSE(a->BtnUG_QIG->isHidden());
+    EXPECT_FALSE(a->BtnUG_UG->isHidden());
+    EXPECT_EQ(a->BtnProductReg->y(), 259 + 38);
+    EXPECT_EQ(a->BtnExit->y(), 304 + 38);
+    a->BtnUG->click();
+    EXPECT_FALSE(a->GuideMenuOpen);
+    EXPECT_TRUE(a->BtnUG_QIG->isHidden());
+    EXPECT_TRUE(a->BtnUG_UG->isHidden());
+    EXPECT_EQ(a->BtnProductReg->geometry(), QRect(335, 259, 198, 33));
+    EXPECT_EQ(a->BtnExit->geometry(), QRect(335, 304, 198, 33));
+}
+
+TEST_F(AutorunTest, RegistrationPageAndQuickGuideGoToTheShellUnchanged) {
+    start();
+    FormAutorun->BtnProductReg->click();  // none configured: nothing
+    FormAutorun->BtnUG_QIG->click();      // default "QIG", relative
+    EXPECT_TRUE(shell().opened.isEmpty());
+    EXPECT_EQ(shell().explored, QStringList{"QIG"});
+
+    ini = "[Product]\nProductReg=http://register.example/klv\nQIG=docs/qig\n";
+    write("Setup.ini", ini);  // read anew on every click
+    shell().openSucceeds = false;  // the shell's result is ignored
+    FormAutorun->BtnProductReg->click();
+    FormAutorun->BtnUG_QIG->click();
+    EXPECT_EQ(shell().opened, QStringList{"http://register.example/klv"});
+    EXPECT_EQ(shell().explored, (QStringList{"QIG", "docs/qig"}));
+}
+
+TEST_F(AutorunTest, UserGuideMissingOrOpened) {
+    ini = "[Message]\nER_FILE_UG=Guide not found\n";
+    start();
+    dialogs().expectMessage("Guide not found");
+    FormAutorun->BtnUG_UG->click();
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].caption, "Setup");
+    EXPECT_EQ(dialogs().shown[0].flags, unsigned(plat::MB_OK | plat::MB_ICONINFORMATION));
+
+    write("Setup.ini", "[Product]\nUserGuide=guide.pdf\nMsgTitle=KLV Setup\n");
+    dialogs().expectMessage(kNoGuide);  // named, but no such file
+    FormAutorun->BtnUG_UG->click();
+
+    write("guide.pdf", "%PDF-1.4");
+    pdfReader(true);
+    FormAutorun->BtnUG_UG->click();
+    EXPECT_EQ(shell().opened, QStringList{path("guide.pdf")});
+}
+
+TEST_F(AutorunTest, InstallerStartedWatchedAndGuideOpenedAfterIt) {
+    ini = "[Product]\nUserGuide=guide.pdf\nAcrobatReader=AdbeRdr.sh\n";
+    write("guide.pdf", "%PDF-1.4");
+    write("AdbeRdr.sh", "#!/bin/sh\n", true);
+    start();
+    pdfReader(false);
+    shell().programRunMs = 15000;
+    dialogs().expectMessage(kInstall, plat::IDYES);
+    FormAutorun->BtnUG_UG->click();
+    const uint64_t t0 = world().now();
+    EXPECT_EQ(shell().started, QStringList{path("AdbeRdr.sh")});
+    EXPECT_TRUE(FormAutorun->TimerInstAcrobat.enabled());
+
+    // Asked again while the installation runs: no second offer.
+    world().advance(5000);
+    FormAutorun->BtnUG_UG->click();
+    EXPECT_EQ(dialogs().shown.size(), 1u);
+
+    // The reader gets installed; the guide opens on the fourth check that
+    // finds the installer gone: checks at 10 s, then every second.
+    world().runUntil([&] { return !shell().isRunning(1); }, 60000);
+    pdfReader(true);
+    world().runUntil([&] { return !shell().opened.isEmpty(); }, 60000);
+    EXPECT_EQ(shell().opened, QStringList{path("guide.pdf")});
+    EXPECT_EQ(world().now() - t0, 18000u);
+    EXPECT_FALSE(FormAutorun->TimerInstAcrobat.enabled());
+    EXPECT_EQ(FormAutorun->Guide.InstallerGoneTicks, 0);
+}
+
+TEST_F(AutorunTest, InstallerThatCannotBeWatchedOpensGuideAfterFourChecks) {
+    // Not a program (no execute permission): handed to the desktop.
+    ini = "[Product]\nUserGuide=guide.pdf\nAcrobatReader=AdbeRdr.deb\n";
+    write("guide.pdf", "%PDF-1.4");
+    write("AdbeRdr.deb", "package");
+    start();
+    pdfReader(false);
+    dialogs().expectMessage(kInstall, plat::IDYES);
+    FormAutorun->BtnUG_UG->click();
+    const uint64_t t0 = world().now();
+    EXPECT_EQ(shell().opened, QStringList{path("AdbeRdr.deb")});
+    pdfReader(true);
+    world().runUntil([&] { return shell().opened.size() == 2; }, 100000);
+    EXPECT_EQ(shell().opened.value(1), path("guide.pdf"));
+    EXPECT_EQ(world().now() - t0, 40000u);
+}
+
+TEST_F(AutorunTest, InstallerMissingOrDeclined) {
+    ini = "[Product]\nUserGuide=guide.pdf\nAcrobatReader=missing.exe\n";
+    write("guide.pdf", "%PDF-1.4");
+    start();
+    pdfReader(false);
+    dialogs().expectMessage(kInstall, plat::IDNO);
+    FormAutorun->BtnUG_UG->click();
+    dialogs().expectMessage(kInstall, plat::IDYES);
+    dialogs().expectMessage(kNoInstaller);
+    FormAutorun->BtnUG_UG->click();
+    EXPECT_TRUE(shell().started.isEmpty());
+    EXPECT_TRUE(shell().opened.isEmpty());
+    EXPECT_FALSE(FormAutorun->TimerInstAcrobat.enabled());
+}
+
+TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
+    start();
+    TFormAutorun* a = FormAutorun;
+    // At start the wizard has passed over the licence (none configured).
+    ASSERT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial1));
+    EXPECT_FALSE(FormMain->isVisible());
+
+    bool launcherHidden = false;
+    world().schedule(100, [&] {
+        launcherHidden = a->isHidden() && FormMain->isVisible();
+        FormMain->FrameTutorial1->BtnBack->click();
+    });
+    a->BtnSetupWizard->click();
+    EXPECT_TRUE(launcherHidden);
+    EXPECT_FALSE(FormMain->isVisible());
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(a->Closed());
+
+    // Opened again it continues on the same page; Exit asks first.
+    bool onSamePage = false;
+    world().schedule(100, [&] {
+        onSamePage = FormMain->CurPage == static_cast<TFrameBase*>(FormMain->FrameTutorial1);
+        FormMain->FrameTutorial1->BtnNext->click();
+    });
+    world().schedule(200, [&] { FormMain->FrameTutorial21->BtnExit->click(); });
+    world().schedule(300, [&] {
+        EXPECT_TRUE(FormMain->isVisible());  // answered No: nothing changed
+        FormMain->FrameTutorial21->BtnExit->click();
+    });
+    dialogs().expectMessage(kExit, plat::IDNO);
+    dialogs().expectMessage(kExit, plat::IDYES);
+    a->BtnSetupWizard->click();
+    EXPECT_TRUE(onSamePage);
+    EXPECT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial21));
+    EXPECT_TRUE(a->Closed());
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(dialogs().shown.at(0).flags & 0x0F, unsigned(plat::MB_YESNO));
+}
+
+TEST_F(AutorunTest, ClosingTheWizardWindowAsksLikeExit) {
+    start();
+    world().schedule(100, [&] {
+        QCloseEvent e;
+        QApplication::sendEvent(FormMain, &e);
+        EXPECT_FALSE(e.isAccepted());
+    });
+    dialogs().expectMessage(kExit, plat::IDYES);
+    FormAutorun->BtnSetupWizard->click();
+    EXPECT_TRUE(FormAutorun->Closed());
+}
+
+TEST_F(AutorunTest, ExitButtonEndsWithoutQuestion) {
+    start();
+    FormAutorun->BtnExit->click();
+    EXPECT_TRUE(FormAutorun->Closed());
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(AutorunTest, RelaysPageRequestsAndEngineNotificationsToTheWizard) {
+    start();
+    struct Recorder : TFrameBase {
+        std::vector<std::tuple<uint32_t, plat::WPARAM, plat::LPARAM>> got;
+        plat::LRESULT WndProc(plat::Message& m) override {
+            got.emplace_back(m.id, m.wParam, m.lParam);
+            return 0;
+        }
+    } page;
+    // Page requests go the whole way: the launcher hands them to the wizard.
+    plat::PostMessage(FormAutorun, UM_PAGE, PAGE_NEXT, 0);
+    world().runUntilIdle();
+    EXPECT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial21));
+
+    FormMain->CurPage = &page;
+    plat::PostMessage(FormAutorun, UM_UDP_RESPONSE, REQ_LOGIN, 1);
+    plat::PostMessage(FormAutorun, UM_UDP_TIMEOUT, REQ_GET_CONFIG, 0);
+    plat::PostMessage(FormAutorun, UM_UDP_EVENT, UDP_EVENT_WPS_STATUS, 257);
+    plat::PostMessage(FormAutorun, 32873, 1, 2);  // not the wizard's
+    world().runUntilIdle();
+    FormMain->CurPage = nullptr;
+    using T = std::tuple<uint32_t, plat::WPARAM, plat::LPARAM>;
+    EXPECT_EQ(page.got, (std::vector<T>{T{UM_UDP_RESPONSE, REQ_LOGIN, 1}, T{UM_UDP_TIMEOUT, REQ_GET_CONFIG, 0},
+                                        T{UM_UDP_EVENT, UDP_EVENT_WPS_STATUS, 257}}));
+}
+
+TEST_F(AutorunTest, WindowsTakeCaptionsAndLayoutFromSettings) {
+    ini =
+        "[Product]\nAppTitle=KLV Wizard\n"
+        "[FormAutorun_CtrlPos]\nBtnExit=335,350\n"
+        "[FormMain_FrameSuccess1_Visible]\nBtnNext=1\n"
+        "[TFrameTutorial]\nBtnNext=Continue\n";
+    start();
+    EXPECT_EQ(FormAutorun->windowTitle(), "KLV Wizard");
+    EXPECT_EQ(FormMain->windowTitle(), "KLV Wizard");
+    EXPECT_EQ(FormAutorun->BtnExit->pos(), QPoint(335, 350));
+    EXPECT_EQ(FormMain->FrameTutorial1->BtnNext->text(), "Continue");
+    EXPECT_FALSE(FormMain->FrameSuccess1->BtnNext->isHidden());
+    // Every page sits at the same place and only the current one shows.
+    for (TFrameBase* p : FormMain->Pages()) {
+        EXPECT_EQ(p->geometry(), QRect(7, 84, 585, 341)) << p->objectName().toStdString();
+        EXPECT_EQ(p->isHidden(), p != FormMain->CurPage) << p->objectName().toStdString();
+    }
+    EXPECT_EQ(FormMain->Pages().size(), 20);
+    EXPECT_EQ(FormMain->size(), QSize(600, 450));
+}
