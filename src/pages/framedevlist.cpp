@@ -99,9 +99,11 @@ void TFrameDevList::BtnRefreshClick() {
     ClearDeviceItems();
     if (!FormUDP || !FormUDP->SendDiscover(wait_ms::Discover, true)) {
         // No adapter could take part. Told once the page is up, since a
-        // search also starts while the page is being switched to.
+        // search also starts while the page is being switched to (at start
+        // even before the wizard is opened: then Refresh tells it).
         plat::PostTask([this] {
-            ShowPageMessage(this, "ER_Ethr_Interface", QStringLiteral("Unable to initialize adapter interface."));
+            if (isVisible())
+                ShowPageMessage(this, "ER_Ethr_Interface", QStringLiteral("Unable to initialize adapter interface."));
         });
         return;
     }

@@ -173,6 +173,8 @@ TEST_F(DevListTest, DemonstrationModeConfiguresWithoutAChoiceAndKeepsTheDevice) 
 
 TEST_F(DevListTest, NoAdapterToSearchOnIsReported) {
     lan().adapterListAvailable = false;
+    page->BtnRefreshClick();  // while the wizard is not shown: nothing to tell yet
+    settle();
     dialogs().expectMessage(QStringLiteral("Unable to initialize adapter interface."));
     enter(page);
     settle();
