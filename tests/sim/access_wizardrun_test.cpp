@@ -1,0 +1,156 @@
+// One whole run in simulated time, as a user meets it: the launcher's wizard
+// button, the device list, the login, the password change and on to the
+// wireless setup-method page, against a simulated device on a LAN that loses
+// datagrams. The user retries what fails; the run must get through with the
+// device and the wizard agreeing on the new password.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "app/formmain.h"
+#include "app/formprogress.h"
+#include "app/globalvar.h"
+#include "app/startup.h"
+#include "controls/sortlistview.h"
+#include "controls/trifacebtn.h"
+#include "device/simdevice.h"
+#include "guiapp.h"
+#include "host/utility.h"
+#include "pages/formautorun.h"
+#include "pages/framechangepswd.h"
+#include "pages/framedevlist.h"
+#include "pages/framepassword.h"
+#include "pages/framesetwlmethod.h"
+#include "platform/net.h"
+#include "protocol/formudp.h"
+#include "simtest.h"
+
+namespace {
+
+const QString kErLogin = "Unable to login the deivce.";
+const QString kErChange = "Unable to change password.";
+const QString kExit = "Do you want to exit the Setup Wizard?";
+
+class WizardRunTest : public SimTest {
+protected:
+    void TearDown() override {
+        DestroyApplicationWindows();
+        devices.clear();
+        SimTest::TearDown();
+    }
+
+    bool progressShown() const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormProgress*>(w) && w->isVisible()) return true;
+        return false;
+    }
+
+    // What the user does when the wizard waits for them; called every 300
+    // virtual milliseconds while the wizard runs.
+    void actAsUser(klvdev::SimDevice& dev) {
+        TFrameBase* page = FormMain->CurPage;
+        if (progressShown() || !FormMain->isVisible()) return;
+        if (world().now() > kGiveUpMs) page = nullptr;
+        if (visited.empty() || visited.back() != page) visited.push_back(page);
+        if (page == FormMain->FrameDevList1) {
+            TFrameDevList* p = FormMain->FrameDevList1;
+            if (!p->PlSearch->isHidden()) return;  // still searching
+            const QString mac = QString::fromStdString(MacToText(dev.state().mac.data()));
+            for (int i = 0; i < p->LvDevList->topLevelItemCount(); ++i) {
+                if (p->LvDevList->topLevelItem(i)->text(1) == mac) {
+                    p->LvDevList->setCurrentItem(p->LvDevList->topLevelItem(i));
+                    p->BtnCfg->click();
+                    return;
+                }
+            }
+            ++refreshes;
+            p->BtnRefresh->click();
+        } else if (page == FormMain->FramePassword1) {
+            FormMain->FramePassword1->EdtPassword->setText("admin");
+            FormMain->FramePassword1->BtnLogin->click();
+        } else if (page == FormMain->FrameChangePswd1) {
+            FormMain->FrameChangePswd1->EdtPassword->setText("n3wPass");
+            FormMain->FrameChangePswd1->EdtRetypePswd->setText("n3wPass");
+            FormMain->FrameChangePswd1->BtnChangePswd->click();
+        } else if (page == FormMain->FrameSetWlMethod1 || !page) {
+            // Arrived (or given up): leave the wizard, which ends the program.
+            reachedWithKey = page == FormMain->FrameSetWlMethod1 ? g_Var.Password : std::string("-");
+            loggedInOnArrival = FormUDP->LoggedIn;
+            done = true;
+            dialogs().expectMessage(kExit, plat::IDYES);
+            plat::PostMessage(plat::MainWindow(), UM_PAGE, PAGE_EXIT, 0);
+        }
+    }
+    void userEvery300ms(klvdev::SimDevice& dev) {
+        world().schedule(300, [this, &dev] {
+            if (done) return;
+            actAsUser(dev);
+            userEvery300ms(dev);
+        });
+    }
+
+    static constexpr uint64_t kGiveUpMs = 30ull * 60 * 1000;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<klvdev::SimDevice>> devices;
+    std::vector<TFrameBase*> visited;
+    int refreshes = 0;
+    bool done = false;
+    std::string reachedWithKey;
+    bool loggedInOnArrival = false;
+};
+
+}  // namespace
+
+TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
+    const int seg = lan().addSegment();
+    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
+    auto state = klvdev::DeviceState::Example(1);
+    state.password = "admin";
+    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, klvdev::DeviceState::Example(2)));
+    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
+    klvdev::SimDevice& dev = *devices.back();
+    lan().faults.loss = 0.2;
+
+    QFile ini(dir.filePath("Setup.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
+    ini.close();
+    g_Var.Load(dir.filePath("Setup"));
+    g_Var.Password.clear();
+    CreateApplicationWindows();
+    FormAutorun->show();
+    world().runUntilIdle();
+
+    userEvery300ms(dev);
+    FormAutorun->BtnSetupWizard->click();  // returns when the wizard closes
+
+    ASSERT_TRUE(done);
+    ASSERT_GE(visited.size(), 4u);
+    EXPECT_EQ(visited.front(), FormMain->FrameDevList1);
+    EXPECT_EQ(visited.back(), FormMain->FrameSetWlMethod1)
+        << "gave up after " << world().now() << " ms, " << refreshes << " refreshes, "
+        << dialogs().unexpected.size() << " boxes";
+    // Failures only ever sent the user back to the page to try again.
+    std::vector<TFrameBase*> order;
+    for (TFrameBase* p : visited)
+        if (order.empty() || order.back() != p) order.push_back(p);
+    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->FrameDevList1, FormMain->FramePassword1,
+                                               FormMain->FrameChangePswd1, FormMain->FrameSetWlMethod1}));
+
+    EXPECT_EQ(dev.state().password, "n3wPass");
+    EXPECT_EQ(reachedWithKey, "n3wPass");
+    EXPECT_TRUE(loggedInOnArrival);
+    EXPECT_EQ(std::memcmp(g_Var.SelDevice.DeviceMac, dev.state().mac.data(), 6), 0);
+    EXPECT_EQ(g_Var.CurIPSetting.LAN_IP, dev.state().ip);
+    EXPECT_TRUE(FormAutorun->Closed());
+
+    // The only boxes were the two that ask the user to try again.
+    for (const QString& text : dialogs().unexpected) EXPECT_TRUE(text == kErLogin || text == kErChange) << text.toStdString();
+    dialogs().unexpected.clear();
+}
