@@ -25,6 +25,7 @@ constexpr QRgb kFuchsia = 0xFF00FF;
 enum class Backdrop {
     Opaque,  // drawn over white
     Keyed,   // a button face: fuchsia where the drawing leaves nothing
+    Alpha,   // kept see-through where the drawing leaves nothing
 };
 
 struct SkinImage {
@@ -58,10 +59,10 @@ const SkinImage kImages[] = {
     {"ImgBtnProductRegD", &TFormRes::ImgBtnProductRegD, 198, 33, "ar_reg_d.svg", Backdrop::Keyed, kLauncherPanel},
     {"ImgBtnExitN", &TFormRes::ImgBtnExitN, 198, 33, "ar_exit_n.svg", Backdrop::Keyed, kLauncherPanel},
     {"ImgBtnExitD", &TFormRes::ImgBtnExitD, 198, 33, "ar_exit_d.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnUG_UGN", &TFormRes::ImgBtnUG_UGN, 198, 22, "ar_ugug_n.svg", Backdrop::Opaque, 0},
-    {"ImgBtnUG_UGD", &TFormRes::ImgBtnUG_UGD, 198, 22, "ar_ugug_d.svg", Backdrop::Opaque, 0},
-    {"ImgBtnUG_QIGN", &TFormRes::ImgBtnUG_QIGN, 198, 24, "ar_qig_n.svg", Backdrop::Opaque, 0},
-    {"ImgBtnUG_QIGD", &TFormRes::ImgBtnUG_QIGD, 198, 24, "ar_qig_d.svg", Backdrop::Opaque, 0},
+    {"ImgBtnUG_UGN", &TFormRes::ImgBtnUG_UGN, 198, 22, "ar_ugug_n.svg", Backdrop::Alpha, 0},
+    {"ImgBtnUG_UGD", &TFormRes::ImgBtnUG_UGD, 198, 22, "ar_ugug_d.svg", Backdrop::Alpha, 0},
+    {"ImgBtnUG_QIGN", &TFormRes::ImgBtnUG_QIGN, 198, 24, "ar_qig_n.svg", Backdrop::Alpha, 0},
+    {"ImgBtnUG_QIGD", &TFormRes::ImgBtnUG_QIGD, 198, 24, "ar_qig_d.svg", Backdrop::Alpha, 0},
     {"ImgPressingWPS", &TFormRes::ImgPressingWPS, 575, 297, "pressing_wps.svg", Backdrop::Opaque, 0},
     {"ImgUnplugDevice", &TFormRes::ImgUnplugDevice, 532, 260, "unplug.svg", Backdrop::Opaque, 0},
 };
@@ -156,7 +157,11 @@ void TFormRes::LoadBuiltIn() {
     InitSkinResources();
     for (const SkinImage& s : kImages) {
         const QImage drawn = RenderSvg(QString::fromLatin1(s.file), s.width, s.height);
-        this->*s.member = s.backdrop == Backdrop::Keyed ? KeyFace(drawn, s.matte) : Flatten(drawn);
+        switch (s.backdrop) {
+        case Backdrop::Opaque: this->*s.member = Flatten(drawn); break;
+        case Backdrop::Keyed: this->*s.member = KeyFace(drawn, s.matte); break;
+        case Backdrop::Alpha: this->*s.member = drawn.convertToFormat(QImage::Format_ARGB32); break;
+        }
     }
     ImgsType.clear();
     for (const char* file : kTypeIcons)

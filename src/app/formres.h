@@ -31,7 +31,8 @@ public:
     QImage ImgTutorial;     // cabling the PC and the device, 511 x 264
     QImage ImgTutorial2;    // power on and wait for the LED, 511 x 264
     QImage ImgBGAutorun;    // launcher background, 600 x 450
-    // Launcher buttons (198 x 33; the guide menu's 198 x 24 and 198 x 22):
+    // Launcher buttons (198 x 33; the guide menu's 198 x 24 and 198 x 22,
+    // see-through in their top rows, where they overlap the entry above):
     // N normal, D mouse over and pressed.
     QImage ImgBtnSetupWizardN;
     QImage ImgBtnSetupWizardD;

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QBitmap>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -12,8 +13,24 @@ TImageBtn::TImageBtn(QWidget* parent) : QAbstractButton(parent) {
 
 void TImageBtn::SetPicture(const QImage& picture) {
     picture_ = picture;
+    UpdateShape();
     updateGeometry();
     update();
+}
+
+void TImageBtn::UpdateShape() {
+    QRegion shape;
+    if (picture_.hasAlphaChannel() && picture_.size() == size())
+        shape = QRegion(QBitmap::fromImage(picture_.createAlphaMask(Qt::ThresholdAlphaDither)));
+    if (shape.isEmpty() || shape == QRegion(rect()))
+        clearMask();
+    else
+        setMask(shape);
+}
+
+void TImageBtn::resizeEvent(QResizeEvent* event) {
+    UpdateShape();
+    QAbstractButton::resizeEvent(event);
 }
 
 void TImageBtn::SetPictureOver(const QImage& picture) {

@@ -1,7 +1,9 @@
 #pragma once
 // TImageBtn: a clickable picture that swaps to a second picture while the
 // mouse is over it (or while the user has tabbed to it). It is a button, so
-// clicked() fires on a mouse click and on Space or Enter.
+// clicked() fires on a mouse click and on Space or Enter. Where its picture
+// is see-through the button is not there at all: what lies below shows and
+// takes the clicks.
 
 #include <QAbstractButton>
 #include <QImage>
@@ -32,8 +34,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateShape();
+
     QImage picture_;
     QImage pictureOver_;
     bool mouseInside_ = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,4 +84,31 @@ TEST(ImageBtn, SwapsPictureAndClicks) {
     btn->setEnabled(false);
     QTest::mouseClick(btn, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
     EXPECT_EQ(clicks.count(), 3);
+}
+
+TEST(ImageBtn, SeeThroughRowsBelongToWhatLiesBelow) {
+    // The guide menu's entries overlap the button above them by a few rows,
+    // which their pictures leave clear.
+    QWidget window;
+    window.resize(220, 80);
+    auto* above = new QPushButton(&window);
+    above->setGeometry(10, 10, 198, 33);
+    QImage pic(198, 24, QImage::Format_ARGB32);
+    pic.fill(Qt::transparent);
+    for (int y = 6; y < 24; ++y)
+        for (int x = 0; x < 198; ++x) pic.setPixel(x, y, 0xFFFFFFFF);
+    auto* entry = new TImageBtn(&window);
+    entry->setGeometry(10, 37, 198, 24);
+    entry->SetPictures(pic, pic);
+    QSignalSpy aboveClicks(above, &QAbstractButton::clicked);
+    QSignalSpy entryClicks(entry, &QAbstractButton::clicked);
+    window.move(QCursor::pos() + QPoint(50, 50));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));  // clear rows
+    EXPECT_EQ(aboveClicks.count(), 1);
+    EXPECT_EQ(entryClicks.count(), 0);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_EQ(entryClicks.count(), 1);
 }
