@@ -488,14 +488,16 @@ bool DeviceModel::applyIp(const std::vector<Tlv>& els, std::string& why) {
         why = "bad address";
         return false;
     }
-    if (g != 0 && ((g & m) != (a & m) || g == a || (g & ~m) == ~m || (g & ~m) == 0)) {
+    // The wizard sends all ones for a gateway left empty: like 0, no gateway.
+    const bool noGateway = g == 0 || g == kBroadcastIp;
+    if (!noGateway && ((g & m) != (a & m) || (g & ~m) == ~m || (g & ~m) == 0)) {
         why = "gateway outside the subnet";
         return false;
     }
     state_.dhcp = false;
     state_.ip = a;
     state_.mask = m;
-    state_.gateway = g;
+    state_.gateway = noGateway ? 0 : g;
     return true;
 }
 

@@ -357,6 +357,9 @@ TEST(DeviceModel, IpSettingsAreCheckedAndTakeEffectAfterTheReply) {
     const Case cases[] = {
         {"static", fixed({10, 0, 0, 5}, {255, 255, 255, 0}, {10, 0, 0, 1}), true},
         {"static without gateway", fixed({10, 0, 0, 5}, {255, 0, 0, 0}, {0, 0, 0, 0}), true},
+        // An empty gateway field on the IP page reaches the device as all ones.
+        {"gateway left empty", fixed({10, 0, 0, 5}, {255, 0, 0, 0}, {255, 255, 255, 255}), true},
+        {"gateway equal to the address", fixed({10, 0, 0, 5}, {255, 255, 255, 0}, {10, 0, 0, 5}), true},
         {"holes in the netmask", fixed({10, 0, 0, 5}, {255, 0, 255, 0}, {10, 0, 0, 1}), false},
         {"network address", fixed({10, 0, 0, 0}, {255, 255, 255, 0}, {10, 0, 0, 1}), false},
         {"broadcast address", fixed({10, 0, 0, 255}, {255, 255, 255, 0}, {10, 0, 0, 1}), false},
