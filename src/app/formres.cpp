@@ -125,6 +125,9 @@ QImage Flatten(const QImage& drawn) {
     return out;
 }
 
+// Settings files written for Windows separate folders with backslashes.
+QString SlashPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
 }  // namespace
 
 TFormRes::TFormRes(QObject* parent) : QObject(parent) {
@@ -133,7 +136,7 @@ TFormRes::TFormRes(QObject* parent) : QObject(parent) {
     if (!g_Var.Ini) return;
     IniLock lock(g_Var.Ini);
     const QString resPath = lock.reader() ? lock.reader()->ReadString("Product", "Res_Path", QString()) : QString();
-    QString folder = g_Var.AppPath + resPath;
+    QString folder = g_Var.AppPath + SlashPath(resPath);
     if (!folder.endsWith('/')) folder += '/';
     if (!QFileInfo(folder).isDir()) return;
     LoadReplacements(folder, lock.reader());
@@ -174,7 +177,7 @@ int TFormRes::LoadReplacements(const QString& folder, const IniReader* reader) {
     for (const SkinImage& s : kImages) {
         const QString value = reader->ReadString("FormRes_TImage", QString::fromLatin1(s.name), QString());
         if (value.isEmpty()) continue;
-        const QString path = folder + value;
+        const QString path = folder + SlashPath(value);
         if (!QFileInfo(path).isFile()) continue;
         QImageReader imageReader(path);
         imageReader.setAutoTransform(true);

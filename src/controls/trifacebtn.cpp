@@ -110,7 +110,15 @@ void TTrifaceBtn::SetAutoShape(bool on) {
     autoShapeWanted_ = on && face_.isNull();
     if (on == autoShape_) return;
     autoShape_ = on && !face_.isNull();
-    DoShapeButton();
+    try {
+        DoShapeButton();
+    } catch (...) {
+        // A face that cannot be shaped leaves the button rectangular, not
+        // half shaped with its focus marks still on.
+        autoShape_ = false;
+        DoShapeButton();
+        throw;
+    }
     if (autoShape_ && focusRect_)
         SetFocusRect(false);
     else

@@ -170,7 +170,11 @@ TEST(TrifaceBtn, AllTransparentFaceCannotBeShaped) {
     } catch (const EInvalidGraphicOperation& e) {
         EXPECT_STREQ(e.what(), "Failed to create region.");
     }
+    EXPECT_FALSE(btn.AutoShape());
+    EXPECT_TRUE(btn.FocusRect());
     EXPECT_TRUE(btn.mask().isEmpty());
+    btn.resize(50, 30);  // not held at the face's size
+    EXPECT_EQ(btn.size(), QSize(50, 30));
 }
 
 TEST(TrifaceBtn, AutoShapeAndFocusRectExcludeEachOther) {

@@ -122,6 +122,10 @@ TEST(FormRes, ReplacementsComeFromResPath) {
     LoadSettings(dir, "[Product]\nRes_Path=elsewhere\n[FormRes_TImage]\nImgBtnN=sub/next.png\n");
     TFormRes none;
     EXPECT_EQ(none.ImgBtnN, builtIn.ImgBtnN);
+    // Folders written the Windows way.
+    LoadSettings(dir, "[Product]\nRes_Path=skin\\\n[FormRes_TImage]\nImgBtnN=sub\\next.png\n");
+    TFormRes windowsPaths;
+    EXPECT_EQ(windowsPaths.ImgBtnN.size(), QSize(10, 8));
     // Res_Path empty: the program's own folder.
     LoadSettings(dir, "[FormRes_TImage]\nImgBtnN=skin/sub/next.png\n");
     TFormRes beside;
