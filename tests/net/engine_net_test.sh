@@ -21,20 +21,8 @@ if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null; then
     exit 0
 fi
 
-pc="kepc$$"
-dn="kedev$$"
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    ip netns del "$pc" 2>/dev/null
-    ip netns del "$dn" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT INT TERM
-
-ip netns add "$pc" && ip netns add "$dn" || { echo "FAIL: cannot create namespaces"; exit 1; }
+source "$(dirname "$0")/netns.sh"
+netns_setup "kepc$$" "kedev$$"
 for l in a b c; do
     ip -n "$pc" link add "ke${l}0" type veth peer name "ke${l}1" netns "$dn" || { echo "FAIL: veth"; exit 1; }
 done

@@ -38,26 +38,9 @@ if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null; then
     [ $failures -eq 0 ] && exit 0 || exit 1
 fi
 
-pc="kcpc$$"
-dn="kcdev$$"
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    ip netns del "$pc" 2>/dev/null
-    ip netns del "$dn" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT INT TERM
-
-ip netns add "$pc" && ip netns add "$dn" || { echo "FAIL: cannot create namespaces"; exit 1; }
-ip -n "$pc" link add kcpc type veth peer name kcdev netns "$dn" || { echo "FAIL: veth"; exit 1; }
-ip -n "$pc" addr add 10.82.0.1/24 dev kcpc
-ip -n "$dn" addr add 10.82.0.2/24 dev kcdev
-for ns in "$pc" "$dn"; do ip -n "$ns" link set lo up; done
-ip -n "$pc" link set kcpc up
-ip -n "$dn" link set kcdev up
+source "$(dirname "$0")/netns.sh"
+netns_setup "kcpc$$" "kcdev$$"
+netns_link kcpc kcdev 10.82.0.1/24 10.82.0.2/24
 
 ip netns exec "$dn" "$dev" --interface kcdev --name KLV-CTL --mac 00:1A:4B:52:30:01 --password pw \
     --ip 10.82.0.2 --mask 255.255.255.0 --gateway 10.82.0.254 --wps-step 100 >"$tmp/dev.out" 2>"$tmp/dev.err" &

@@ -24,26 +24,10 @@ if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null; then
     exit 0
 fi
 
-pc="klvpc$$"
-devns="klvdev$$"
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    ip netns del "$pc" 2>/dev/null
-    ip netns del "$devns" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT INT TERM
-
-ip netns add "$pc" && ip netns add "$devns" || { echo "FAIL: cannot create namespaces"; exit 1; }
-ip -n "$pc" link add kvpc type veth peer name kvdev netns "$devns" || { echo "FAIL: veth"; exit 1; }
-ip -n "$pc" addr add 10.77.0.1/24 dev kvpc
-ip -n "$devns" addr add 10.77.0.2/24 dev kvdev
-for ns in "$pc" "$devns"; do ip -n "$ns" link set lo up; done
-ip -n "$pc" link set kvpc up
-ip -n "$devns" link set kvdev up
+source "$(dirname "$0")/netns.sh"
+netns_setup "klvpc$$" "klvdev$$"
+devns="$dn"
+netns_link kvpc kvdev 10.77.0.1/24 10.77.0.2/24
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
