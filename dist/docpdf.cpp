@@ -37,6 +37,8 @@ bool writePdf(const QString& in, const QString& out, const QString& title) {
     doc.setMarkdown(QString::fromUtf8(src.readAll()));
     doc.setMetaInformation(QTextDocument::DocumentTitle, title);
 
+    // A PDF left from an earlier build must not pass for this one.
+    QFile::remove(out);
     QPdfWriter pdf(out);
     if (!pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                        QPageLayout::Millimeter))) {
