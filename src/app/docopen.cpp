@@ -21,11 +21,14 @@ void reportNotOpened(QWidget* parent, const QString& target) {
 bool OpenNamedDocument(QWidget* parent, const QString& name, OpenVerb verb) {
     if (name.isEmpty()) return false;
     const QString target = g_Var.ProgramFile(name);
-    // A missing file is caught here: the desktop would start its opener
-    // anyway and fail where nobody sees it.
-    const bool isFile = QFileInfo(target).isAbsolute();
-    bool ok = !isFile || QFileInfo::exists(target);
-    if (ok) ok = verb == OpenVerb::Explore ? plat::ShellService().explore(target) : plat::ShellService().open(target);
+    // A missing file, or one no program of the desktop opens, is caught
+    // here: the desktop would start its opener anyway, and that would fail
+    // where nobody sees it.
+    plat::Shell& shell = plat::ShellService();
+    const QFileInfo file(target);
+    bool ok = true;
+    if (file.isAbsolute()) ok = file.isDir() || (file.isFile() && !shell.associatedApplication(target).isEmpty());
+    if (ok) ok = verb == OpenVerb::Explore ? shell.explore(target) : shell.open(target);
     if (!ok) {
         DebugPrint("OpenNamedDocument: cannot open %s", qPrintable(target));
         reportNotOpened(parent, target);

@@ -43,8 +43,12 @@ void CUserGuideOpener::Open(QWidget* parent) {
         TimerInstAcrobat.setInterval(10000);
         TimerInstAcrobat.setEnabled(true);
     } else {
+        // The installer named, or, when none is, the guide to open once a
+        // reader is there.
+        const QString tried = g_Var.AcrobatReader.isEmpty() ? WhatWasTried() : g_Var.AcrobatReader;
         plat::MessageBox(parent,
-                         g_Var.MessageText("ER_FILE_Acrobat", QStringLiteral("Unable to find Acrobat Reader setup file.")),
+                         g_Var.MessageText("ER_FILE_Acrobat", QStringLiteral("Unable to find Acrobat Reader setup file.")) +
+                             QStringLiteral("\n\n") + tried,
                          g_Var.MsgTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     }
 }

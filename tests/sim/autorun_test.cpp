@@ -102,13 +102,15 @@ TEST_F(AutorunTest, GuideMenuOpensAndClosesMovingTheLowerButtons) {
 }
 
 TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
-    for (const char* f : {"qig.pdf", "docs/qig.pdf", "reg.html", "QIG/steps.pdf"}) {
+    for (const char* f : {"qig.pdf", "docs/qig.pdf", "reg.html", "QIG/steps.pdf", "qig.xyz"}) {
         write(f, "doc");
         decoy(f);
     }
     decoy("missing.pdf");  // only in the folder the program was started from
     const QString absolute = elsewhere.filePath("reg.html");
     start();
+    // The desktop has programs for documents and pages, none for ".xyz".
+    shell().association = [](const QString& f) { return f.endsWith(".xyz") ? QString() : QString("viewer"); };
     const QString kNotOpened = "Unable to open the following document or web page:\n\n";
     struct Case {
         QByteArray ini;
@@ -121,6 +123,7 @@ TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
         {"QIG=qig.pdf", true, path("qig.pdf"), false},
         {"QIG=docs\\qig.pdf", true, path("docs/qig.pdf"), false},  // written for the disc
         {"QIG=missing.pdf", true, "", true},
+        {"QIG=qig.xyz", true, "", true},  // there, but nothing opens it
         {"", false, "", false},  // no registration page: nothing at all
         {"ProductReg=reg.html", false, path("reg.html"), false},
         {"ProductReg=" + absolute.toUtf8(), false, absolute, false},
@@ -132,7 +135,7 @@ TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
         write("Setup.ini", "[Product]\n" + c.ini + "\n");  // read anew on every click
         shell().opened.clear();
         shell().explored.clear();
-        const QString tried = c.target.isEmpty() ? path("missing.pdf") : c.target;
+        const QString tried = path(c.ini.mid(c.ini.indexOf('=') + 1));
         if (c.reported) dialogs().expectMessage(kNotOpened + tried);
         (c.qig ? static_cast<QAbstractButton*>(FormAutorun->BtnUG_QIG) : FormAutorun->BtnProductReg)->click();
         const QStringList& got = c.qig ? shell().explored : shell().opened;
@@ -225,7 +228,7 @@ TEST_F(AutorunTest, InstallerMissingOrDeclined) {
     dialogs().expectMessage(kInstall, plat::IDNO);
     FormAutorun->BtnUG_UG->click();
     dialogs().expectMessage(kInstall, plat::IDYES);
-    dialogs().expectMessage(kNoInstaller);
+    dialogs().expectMessage(kNoInstaller + "\n\n" + path("missing.exe"));
     FormAutorun->BtnUG_UG->click();
     EXPECT_TRUE(shell().started.isEmpty());
     EXPECT_TRUE(shell().opened.isEmpty());
