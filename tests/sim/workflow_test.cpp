@@ -150,8 +150,12 @@ TEST_F(WorkflowTest, WriteIsSentAgainAfterOneReLoginAndFollowedByItsRead) {
             EXPECT_EQ(dev->model().seen(Kind::Logout), w.logsOut ? o.logins : 0);
             EXPECT_EQ(retryArmed, o.logins == 0);
             const bool done = o.state == FlowState::Succeeded;
-            if (w.read != Kind::Count) EXPECT_EQ(dev->model().seen(w.read), done ? 1 : 0);
-            if (done) EXPECT_GE(world().now() - start, w.pauseMs);
+            if (w.read != Kind::Count) {
+                EXPECT_EQ(dev->model().seen(w.read), done ? 1 : 0);
+            }
+            if (done) {
+                EXPECT_GE(world().now() - start, w.pauseMs);
+            }
             EXPECT_TRUE(owner.passedOn.empty());
             // Each case starts logged in.
             if (!engine->LoggedIn) {
@@ -287,12 +291,15 @@ TEST_F(WorkflowTest, WpsRunEndsAsTheStatusEventsSay) {
         const auto& history = dev->model().wpsHistory();
         ASSERT_LE(statuses.size(), history.size() - before);
         EXPECT_TRUE(std::equal(statuses.begin(), statuses.end(), history.begin() + static_cast<long>(before)));
-        if (c.state == FlowState::Succeeded || c.why == Failure::WpsFailed) EXPECT_FALSE(statuses.empty());
-        if (!statuses.empty() && statuses.back() == 34)
+        if (c.state == FlowState::Succeeded || c.why == Failure::WpsFailed) {
+            EXPECT_FALSE(statuses.empty());
+        }
+        if (!statuses.empty() && statuses.back() == 34) {
             EXPECT_TRUE(log.has("TFrameWPSDiagram::RecvWPSStatus 34=Configured"));
-        if (c.why == Failure::TimeLimit) EXPECT_TRUE(log.has("TFrameWPSDiagram::TimerTimeroutTimer"));
+        }
+        EXPECT_EQ(log.has("TFrameWPSDiagram::TimerTimeroutTimer"), c.why == Failure::TimeLimit);
         EXPECT_EQ(dev->state().association.joined, c.state == FlowState::Succeeded);
-        if (c.state == FlowState::Succeeded) EXPECT_EQ(dev->model().seen(Kind::StationGetConfig), 1);
+        EXPECT_EQ(dev->model().seen(Kind::StationGetConfig), c.state == FlowState::Succeeded ? 1 : 0);
 
         // Whatever comes later is logged as ignored and changes nothing.
         plat::PostMessage(&owner, UM_UDP_EVENT, UDP_EVENT_WPS_STATUS, 34);
