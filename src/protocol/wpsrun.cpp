@@ -34,6 +34,7 @@ void WpsRun::requestEnded(FlowState state) {
     }
     awaiting_ = true;
     timerTimerout_.setEnabled(true);
+    if (OnAccepted) OnAccepted();
 }
 
 bool WpsRun::Handle(const plat::Message& msg) {

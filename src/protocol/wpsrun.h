@@ -52,6 +52,8 @@ public:
     // The last status taken; -1 before the first.
     int LastStatus() const { return lastStatus_; }
 
+    // The device has accepted the request: status events are awaited now.
+    std::function<void()> OnAccepted;
     // Each status taken, after its log line and before what it leads to:
     // the progress page changes its wait text here.
     std::function<void(int status)> OnStatus;
