@@ -18,7 +18,7 @@
 #include "host/iphelp.h"
 #include "host/utility.h"
 #include "platform/platform.h"
-#include "platform/real/realsignal.h"
+#include "protocol/codes.h"
 #include "protocol/formudp.h"
 
 namespace klvctl {
@@ -158,15 +158,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
         std::string value;
-        bool inlineValue = false;
-        if (a.rfind("--", 0) == 0) {
-            const size_t eq = a.find('=');
-            if (eq != std::string::npos) {
-                value = a.substr(eq + 1);
-                a = a.substr(0, eq);
-                inlineValue = true;
-            }
-        }
+        const bool inlineValue = SplitLongOption(a, value);
         auto take = [&](std::string& out) -> bool {
             if (inlineValue) {
                 out = value;
@@ -428,54 +420,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     return true;
 }
 
-const char* WpsStatusText(int status) {
-    static const char* const low[] = {"Not used",
-                                      "Idle",
-                                      "WSC Fail(Ignore this if Intel/Marvell registrar used)",
-                                      "Start WSC Process",
-                                      "Received EAPOL-Start",
-                                      "Sending EAP-Req(ID)",
-                                      "Receive EAP-Rsp(ID)",
-                                      "Receive EAP-Req with wrong WSC SMI Vendor Id",
-                                      "Receive EAPReq with wrong WSC Vendor Type",
-                                      "Sending EAP-Req(WSC_START)",
-                                      "Send M1",
-                                      "Received M1",
-                                      "Send M2",
-                                      "Received M2",
-                                      "Received M2D",
-                                      "Send M3",
-                                      "Received M3",
-                                      "Send M4",
-                                      "Received M4",
-                                      "Send M5",
-                                      "Received M5",
-                                      "Send M6",
-                                      "Received M6",
-                                      "Send M7",
-                                      "Received M7",
-                                      "Send M8",
-                                      "Received M8",
-                                      "Processing EAP Response (ACK)",
-                                      "Processing EAP Request (Done)",
-                                      "Processing EAP Response (Done)",
-                                      "Sending EAP-Fail",
-                                      "WSC_ERROR_HASH_FAIL",
-                                      "WSC_ERROR_HMAC_FAIL",
-                                      "WSC_ERROR_DEV_PWD_AUTH_FAIL",
-                                      "Configured",
-                                      "SCAN AP",
-                                      "EAPOL START SENT",
-                                      "WSC_EAP_RSP_DONE_SENT",
-                                      "WAIT PINCODE"};
-    static_assert(sizeof low / sizeof low[0] == 39, "statuses 0 to 38");
-    static const char* const high[] = {"PBC:TOO MANY AP",   "PBC:NO AP",        "EAP_FAIL_RECEIVED",
-                                       "EAP_NONCE_MISMATCH", "EAP_INVALID_DATA", "PASSWORD_MISMATCH",
-                                       "EAP_REQ_WRONG_SMI", "EAP_REQ_WRONG_VENDOR_TYPE"};
-    if (status >= 0 && status <= 38) return low[status];
-    if (status >= 257 && status <= 264) return high[status - 257];
-    return "Unknown";
-}
+const char* WpsStatusText(int status) { return klv::WpsStatusText(status); }
 
 // ---------------------------------------------------------------------------
 // Running a command
@@ -812,7 +757,7 @@ int Session::cmdSetStation() {
     CopyTextField(w.WL_SSID, sizeof w.WL_SSID, o_.ssid.data(), o_.ssid.size());
     w.WL_SECURITY_MODE = static_cast<uint32_t>(o_.security);
     w.WL_WIRELESS_MODE = static_cast<uint32_t>(o_.wirelessMode);
-    if (o_.security == 0) {
+    if (o_.security == klv::SEC_NONE) {
         w.WL_AUTH_MODE = 0;
         w.WL_WEPKEY_LEN = 0;
         w.WL_WEPKEY_INDEX = 1;
@@ -820,7 +765,7 @@ int Session::cmdSetStation() {
         w.WL_WPA_MODE = 2;
         w.WL_WPA_CIPHER = 2;
         std::memset(w.WL_WPA_PSK, 0, sizeof w.WL_WPA_PSK);
-    } else if (o_.security == 1) {
+    } else if (o_.security == klv::SEC_WEP) {
         const size_t n = o_.key.size();
         std::string key = o_.key;
         if (n == 10 || n == 26)
@@ -1046,7 +991,7 @@ int Session::cmdWps() {
         report(status);
         DebugPrint("klvctl::RecvWPSStatus %d=%s", status, WpsStatusText(status));
         switch (status) {
-            case 1:  // Idle
+            case klv::WPS_IDLE:
                 limit.setEnabled(false);
                 if (plat::GetTickCount() - lastWscStart <= 100000u) {
                     DelayWithMessages(25000);
@@ -1055,11 +1000,11 @@ int Session::cmdWps() {
                     return finish("failed", kRefused, "WPS failed: the device went idle");
                 }
                 break;
-            case 2:
+            case klv::WPS_FAIL:
                 limit.setEnabled(false);
                 return finish("failed", kRefused, "WPS failed");
-            case 3: lastWscStart = plat::GetTickCount(); break;
-            case 34:
+            case klv::WPS_START: lastWscStart = plat::GetTickCount(); break;
+            case klv::WPS_CONFIGURED:
                 limit.setEnabled(false);
                 if (o_.pbc) plat::Sleep(5000);
                 readStation = true;
@@ -1091,7 +1036,7 @@ int Session::run() {
         }
         help_.SetAdapterFilter(o_.interfaces);
     }
-    engine_ = std::make_unique<TFormUDP>(&help_);
+    engine_ = std::make_unique<TFormUDP>(g_Var, &help_);
     FormUDP = engine_.get();
     discover();
     if (o_.command == "discover") return cmdDiscover();
