@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     try {
-        CreateApplicationWindows();
+        CreateLauncherWindow();
         FormAutorun->show();
         if (probe) plat::ArmStartupProbe(FormAutorun);
+        plat::WhenShownAndIdle(FormAutorun, [] { CreateWizardWindows(); });
         app.exec();
     } catch (const std::exception& e) {
         DebugPrint("FAIL %s", e.what());

@@ -11,9 +11,19 @@
 #include "protocol/formudp.h"
 
 void CreateApplicationWindows() {
-    FormRes = new TFormRes();
+    CreateLauncherWindow();
+    CreateWizardWindows();
+}
+
+void CreateLauncherWindow() {
+    FormRes = new TFormRes(nullptr, TFormRes::Pictures::Launcher);
     FormAutorun = new TFormAutorun();
     plat::SetMainWindow(FormAutorun);
+}
+
+void CreateWizardWindows() {
+    if (FormMain) return;
+    if (FormRes) FormRes->LoadRest();
     FormMain = new TFormMain();
     FormUDP = new TFormUDP(g_Var);
     FormWPSSurvey = new TFormWPSSurvey();

@@ -7,6 +7,12 @@
 // all its pages, the protocol engine FormUDP and the survey dialog
 // FormWPSSurvey. Needs g_Var loaded and a QApplication.
 void CreateApplicationWindows();
+// The same in two steps, so that the launcher appears sooner: first FormRes
+// with the launcher's pictures and FormAutorun; then the other pictures and
+// the windows the launcher does not show, once it is up (main) or when the
+// wizard is asked for first (whichever comes first; later calls do nothing).
+void CreateLauncherWindow();
+void CreateWizardWindows();
 
 // The engine logs out of a device it is logged in to and closes its
 // sockets, the windows go in reverse order, the link-local aliases the

@@ -6,6 +6,7 @@
 #include "app/formmain.h"
 #include "app/formres.h"
 #include "app/globalvar.h"
+#include "app/startup.h"
 #include "app/threadini.h"
 #include "app/uitexts.h"
 #include "app/winutil.h"
@@ -73,6 +74,7 @@ void TFormAutorun::FormCreate() {
 }
 
 void TFormAutorun::BtnSetupWizardClick() {
+    CreateWizardWindows();  // pressed before the launcher was idle
     if (!FormMain) return;
     hide();
     if (FormMain->ShowModal() == 1)

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -46,6 +47,33 @@ private:
 };
 
 }  // namespace
+
+void WhenShownAndIdle(QWidget* window, std::function<void()> work) {
+    if (!window) return;
+    struct IdleAfterPaint : QObject {
+        IdleAfterPaint(QWidget* w, std::function<void()> f) : QObject(w), window(w), work(std::move(f)) {
+            w->installEventFilter(this);
+        }
+        bool eventFilter(QObject* obj, QEvent* e) override {
+            if (obj != window || e->type() != QEvent::Paint || painted) return false;
+            painted = true;
+            // aboutToBlock: the loop found nothing ready to run.
+            auto* dispatcher = QAbstractEventDispatcher::instance();
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+                window->removeEventFilter(this);
+                const std::function<void()> f = std::move(work);
+                deleteLater();
+                f();
+            });
+            return false;
+        }
+        QWidget* window;
+        std::function<void()> work;
+        bool painted = false;
+    };
+    new IdleAfterPaint(window, std::move(work));
+}
 
 void ArmStartupProbe(QWidget* window) {
     if (window) new Probe(window);

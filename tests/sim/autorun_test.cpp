@@ -14,15 +14,18 @@
 #include <QTemporaryDir>
 
 #include "app/formmain.h"
+#include "app/formres.h"
 #include "app/globalvar.h"
 #include "app/startup.h"
 #include "controls/imagebtn.h"
 #include "controls/trifacebtn.h"
 #include "guiapp.h"
 #include "pages/formautorun.h"
+#include "pages/formwpssurvey.h"
 #include "pages/framesuccess.h"
 #include "pages/frametutorial.h"
 #include "pages/frametutorial2.h"
+#include "protocol/formudp.h"
 #include "protocol/udpdefs.h"
 #include "simtest.h"
 
@@ -272,6 +275,34 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     EXPECT_TRUE(a->Closed());
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(dialogs().shown.at(0).flags & 0x0F, unsigned(plat::MB_YESNO));
+}
+
+TEST_F(AutorunTest, LauncherFirstThenTheWizardBuiltWholeBeforeItOpens) {
+    // Start-up shows the launcher before the wizard exists; pressed before
+    // the wizard was built in the background, the button builds it, every
+    // page created and initialised, before the wizard opens.
+    write("Setup.ini", ini);
+    g_Var.Load(dir.filePath("Setup"));
+    CreateLauncherWindow();
+    FormAutorun->show();
+    world().runUntilIdle();
+    EXPECT_EQ(FormMain, nullptr);
+    EXPECT_EQ(FormUDP, nullptr);
+    EXPECT_FALSE(FormRes->ImgBGAutorun.isNull());
+    EXPECT_TRUE(FormRes->ImgBGMain.isNull());
+
+    bool builtBeforeShown = false;
+    world().schedule(100, [&] {
+        builtBeforeShown = FormMain->isVisible() && FormMain->Pages().size() == 20 && FormUDP && FormWPSSurvey &&
+                           FormMain->CurPage == static_cast<TFrameBase*>(FormMain->FrameTutorial1);
+        FormMain->FrameTutorial1->BtnBack->click();
+    });
+    FormAutorun->BtnSetupWizard->click();
+    EXPECT_TRUE(builtBeforeShown);
+    EXPECT_FALSE(FormRes->ImgBGMain.isNull());
+    TFormMain* const built = FormMain;
+    CreateWizardWindows();  // the background step, now late: nothing more
+    EXPECT_EQ(FormMain, built);
 }
 
 TEST_F(AutorunTest, ClosingTheWizardWindowAsksLikeExit) {
