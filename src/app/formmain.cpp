@@ -110,7 +110,7 @@ bool TFormMain::SwitchPage(TFrameBase* newPage, int direction, plat::LPARAM para
 }
 
 bool TFormMain::StaticIPChosen() const {
-    return FrameSetupMethod1->RBtnSetIP && FrameSetupMethod1->RBtnSetIP->isChecked();
+    return FrameSetupMethod1->StaticIPChosen();
 }
 
 int TFormMain::ShowModal() {

@@ -34,9 +34,8 @@ int main(int argc, char** argv) {
     int rc = 0;
     try {
         CreateApplicationWindows();
-        FormAutorun->show();
         if (probe) plat::ArmStartupProbe(FormAutorun);
-        app.exec();
+        rc = RunApplication();
     } catch (const std::exception& e) {
         DebugPrint("FAIL %s", e.what());
         plat::MessageBox(nullptr, QString::fromLocal8Bit(e.what()), g_Var.AppTitle,

@@ -18,6 +18,14 @@ void CreateApplicationWindows() {
     FormWPSSurvey = new TFormWPSSurvey();
 }
 
+int RunApplication() {
+    plat::ModalLoop loop;
+    QObject::connect(FormAutorun, &TFormAutorun::closing, FormAutorun, [&loop] { loop.exit(0); });
+    FormAutorun->show();
+    if (!FormAutorun->Closed()) loop.exec();
+    return 0;
+}
+
 void DestroyApplicationWindows() {
     if (FormUDP) {
         // Leave no session open on the device.

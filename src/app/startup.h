@@ -8,6 +8,12 @@
 // FormWPSSurvey. Needs g_Var loaded and a QApplication.
 void CreateApplicationWindows();
 
+// Shows the launcher and runs the program's message loop until the launcher
+// closes: by its own Exit, or when the wizard ends with Exit confirmed (the
+// launcher is hidden then, so no "last window closed" would ever end the
+// program). Returns the program's exit status.
+int RunApplication();
+
 // The engine logs out of a device it is logged in to and closes its
 // sockets, the windows go in reverse order, the link-local aliases the
 // program added are removed.

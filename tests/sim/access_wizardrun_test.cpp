@@ -27,6 +27,7 @@
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
 #include "pages/framesetwlmethod.h"
+#include "pagectl.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
 #include "simtest.h"
@@ -59,21 +60,22 @@ protected:
         if (world().now() > kGiveUpMs) page = nullptr;
         if (visited.empty() || visited.back() != page) visited.push_back(page);
         if (page == FormMain->FrameDevList1) {
-            TFrameDevList* p = FormMain->FrameDevList1;
-            if (!p->PlSearch->isHidden()) return;  // still searching
+            TFrameBase* p = FormMain->FrameDevList1;
+            if (!Ctl<QWidget>(p, "PlSearch")->isHidden()) return;  // still searching
             const QString mac = QString::fromStdString(MacToText(dev.state().mac.data()));
-            for (int i = 0; i < p->LvDevList->topLevelItemCount(); ++i) {
-                if (p->LvDevList->topLevelItem(i)->text(1) == mac) {
-                    p->LvDevList->setCurrentItem(p->LvDevList->topLevelItem(i));
-                    p->BtnCfg->click();
+            auto* list = Ctl<TSortListView>(p, "LvDevList");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->text(1) == mac) {
+                    list->setCurrentItem(list->topLevelItem(i));
+                    Ctl<QAbstractButton>(p, "BtnCfg")->click();
                     return;
                 }
             }
             ++refreshes;
-            p->BtnRefresh->click();
+            Ctl<QAbstractButton>(p, "BtnRefresh")->click();
         } else if (page == FormMain->FramePassword1) {
-            FormMain->FramePassword1->EdtPassword->setText("admin");
-            FormMain->FramePassword1->BtnLogin->click();
+            Ctl<QLineEdit>(page, "EdtPassword")->setText("admin");
+            Ctl<QAbstractButton>(page, "BtnLogin")->click();
         } else if (page == FormMain->FrameChangePswd1) {
             FormMain->FrameChangePswd1->EdtPassword->setText("n3wPass");
             FormMain->FrameChangePswd1->EdtRetypePswd->setText("n3wPass");

@@ -4,9 +4,11 @@
 // page requests and engine notifications to the wizard.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/formmain.h"
 #include "app/globalvar.h"
@@ -14,10 +16,10 @@
 #include "controls/imagebtn.h"
 #include "controls/trifacebtn.h"
 #include "guiapp.h"
+#include "pagectl.h"
 #include "pages/formautorun.h"
 #include "pages/framesuccess.h"
 #include "pages/frametutorial.h"
-#include "pages/frametutorial2.h"
 #include "protocol/udpdefs.h"
 #include "simtest.h"
 
@@ -187,7 +189,7 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     bool launcherHidden = false;
     world().schedule(100, [&] {
         launcherHidden = a->isHidden() && FormMain->isVisible();
-        FormMain->FrameTutorial1->BtnBack->click();
+        Ctl<QAbstractButton>(FormMain->FrameTutorial1, "BtnBack")->click();
     });
     a->BtnSetupWizard->click();
     EXPECT_TRUE(launcherHidden);
@@ -199,12 +201,12 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     bool onSamePage = false;
     world().schedule(100, [&] {
         onSamePage = FormMain->CurPage == static_cast<TFrameBase*>(FormMain->FrameTutorial1);
-        FormMain->FrameTutorial1->BtnNext->click();
+        Ctl<QAbstractButton>(FormMain->FrameTutorial1, "BtnNext")->click();
     });
-    world().schedule(200, [&] { FormMain->FrameTutorial21->BtnExit->click(); });
+    world().schedule(200, [&] { Ctl<QAbstractButton>(FormMain->FrameTutorial21, "BtnExit")->click(); });
     world().schedule(300, [&] {
         EXPECT_TRUE(FormMain->isVisible());  // answered No: nothing changed
-        FormMain->FrameTutorial21->BtnExit->click();
+        Ctl<QAbstractButton>(FormMain->FrameTutorial21, "BtnExit")->click();
     });
     dialogs().expectMessage(kExit, plat::IDNO);
     dialogs().expectMessage(kExit, plat::IDYES);
@@ -226,6 +228,46 @@ TEST_F(AutorunTest, ClosingTheWizardWindowAsksLikeExit) {
     dialogs().expectMessage(kExit, plat::IDYES);
     FormAutorun->BtnSetupWizard->click();
     EXPECT_TRUE(FormAutorun->Closed());
+}
+
+// The program runs until the launcher closes. After the wizard ended with
+// Exit confirmed the launcher is hidden, and a hidden window's closing is no
+// "last window closed": the program's loop must end on the launcher's close
+// itself, or the program stays behind invisibly holding its single-instance
+// lock.
+TEST_F(AutorunTest, ExitConfirmedInTheWizardOrInTheLauncherEndsTheProgram) {
+    struct Case {
+        const char* how;
+        std::function<void()> exit;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"wizard Exit, Yes", [] { Ctl<QAbstractButton>(FormMain->CurPage, "BtnExit")->click(); }, true},
+        {"wizard closed by the window manager, Yes",
+         [] {
+             QCloseEvent e;
+             QApplication::sendEvent(FormMain, &e);
+         },
+         true},
+        {"launcher Exit", [] { FormAutorun->BtnExit->click(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        start();
+        if (c.asks) {
+            world().schedule(100, [] { FormAutorun->BtnSetupWizard->click(); });
+            world().schedule(200, c.exit);
+            dialogs().expectMessage(kExit, plat::IDYES);
+        } else {
+            world().schedule(100, c.exit);
+        }
+        EXPECT_EQ(RunApplication(), 0);
+        EXPECT_FALSE(world().modalLimitHit) << "the program's loop never ended";
+        EXPECT_TRUE(FormAutorun->Closed());
+        EXPECT_FALSE(FormAutorun->isVisible());
+        EXPECT_FALSE(FormMain->isVisible());
+        DestroyApplicationWindows();
+    }
 }
 
 TEST_F(AutorunTest, ExitButtonEndsWithoutQuestion) {
@@ -271,8 +313,8 @@ TEST_F(AutorunTest, WindowsTakeCaptionsAndLayoutFromSettings) {
     EXPECT_EQ(FormAutorun->windowTitle(), "KLV Wizard");
     EXPECT_EQ(FormMain->windowTitle(), "KLV Wizard");
     EXPECT_EQ(FormAutorun->BtnExit->pos(), QPoint(335, 350));
-    EXPECT_EQ(FormMain->FrameTutorial1->BtnNext->text(), "Continue");
-    EXPECT_FALSE(FormMain->FrameSuccess1->BtnNext->isHidden());
+    EXPECT_EQ(Ctl<QAbstractButton>(FormMain->FrameTutorial1, "BtnNext")->text(), "Continue");
+    EXPECT_FALSE(Ctl<QAbstractButton>(FormMain->FrameSuccess1, "BtnNext")->isHidden());
     // Every page sits at the same place and only the current one shows.
     for (TFrameBase* p : FormMain->Pages()) {
         EXPECT_EQ(p->geometry(), QRect(7, 84, 585, 341)) << p->objectName().toStdString();
