@@ -6,7 +6,7 @@
 #include "app/globalvar.h"
 #include "app/startup.h"
 #include "host/debug.h"
-#include "pages/formautorun.h"
+#include "app/formautorun.h"
 #include "platform/instance.h"
 #include "platform/startupprobe.h"
 #include "platform/ui.h"

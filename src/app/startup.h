@@ -3,6 +3,11 @@
 // end. main() uses these; simulated tests use them too, to run the whole
 // application as a user meets it.
 
+class TFormMain;
+
+// Creates every page of the wizard on window and files them in its Nav.
+void AddWizardPages(TFormMain& window);
+
 // FormRes, then FormAutorun (the application's main window), FormMain with
 // all its pages, the protocol engine FormUDP and the survey dialog
 // FormWPSSurvey. Needs g_Var loaded and a QApplication.

@@ -6,7 +6,7 @@
 #include "controls/centeredit.h"
 #include "host/debug.h"
 #include "pages/accessutil.h"
-#include "pages/frameipeditrect.h"
+#include "controls/frameipeditrect.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
 #include "ui_framedevipcfg.h"

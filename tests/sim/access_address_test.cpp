@@ -11,7 +11,7 @@
 #include "controls/centeredit.h"
 #include "controls/trifacebtn.h"
 #include "pages/framedevipcfg.h"
-#include "pages/frameipeditrect.h"
+#include "controls/frameipeditrect.h"
 #include "pages/framesetupmethod.h"
 #include "pagectl.h"
 
