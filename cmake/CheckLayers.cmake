@@ -24,11 +24,10 @@ set(allowed_tools platform host protocol device tools)
 set(project_dirs platform host protocol controls app pages device tools)
 # The start-up files of app/ see every layer.
 set(startup_files app/main.cpp app/startup.cpp app/startup.h)
-# The global state record and the settings file (library klv_state) still
-# sit below the engine, which stores the device's configuration there, until
-# that record moves into the protocol layer.
+# The global state record and the settings file (library klv_state, above
+# the engine) serve klvctl too, without the windows.
 set(state_headers app/globalvar.h app/threadini.h)
-set(state_users protocol device tools)
+set(state_users device tools)
 
 set(violations "")
 foreach(layer platform host protocol controls app pages device tools)

@@ -3,7 +3,7 @@
 // talks to devices. Each sending operation broadcasts one request on every
 // usable adapter and arms the wait timer; replies come in through the
 // sockets' notices, are validated, deciphered and handed to the handler of
-// their opcode, which stores what it read (in g_Var or the engine's lists)
+// their opcode, which stores what it read (in its CDeviceVars or its lists)
 // and posts UM_UDP_RESPONSE to the application's main window. A missing
 // reply is reported by UM_UDP_TIMEOUT, a WPS status from the device by
 // UM_UDP_EVENT. At most one request is awaited at a time; everything runs on
@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "protocol/cudpsocket.h"
+#include "protocol/devicevars.h"
 #include "protocol/packet.h"
 #include "protocol/records.h"
 #include "protocol/udpdefs.h"
@@ -25,9 +26,12 @@ class IpHelp;
 
 class TFormUDP : public plat::MessageTarget {
 public:
-    // Takes the adapters and aliases from ipHelp (the program-wide IpHelp
-    // when null), which must outlive the engine.
-    explicit TFormUDP(IpHelp* ipHelp = nullptr);
+    // Works on `vars` (the program's g_Var, or a tool's own record): the key
+    // it ciphers with, the device it talks to, the settings it sends, and
+    // where it stores what the device reports. Takes the adapters and
+    // aliases from ipHelp (the program-wide IpHelp when null). Both must
+    // outlive the engine.
+    explicit TFormUDP(CDeviceVars& vars, IpHelp* ipHelp = nullptr);
     ~TFormUDP() override;
 
     // ---- sending operations; each takes the reply wait in ms first ----
@@ -53,6 +57,13 @@ public:
     void GetDeviceList(std::vector<DeviceEntry>& list) const;
     void GetSurveyList(std::vector<SurveyEntry>& list) const;
     void GetWpsSurveyList(std::vector<SurveyEntry>& list) const;
+
+    // The session key: the administrator password that ciphers every
+    // payload after discovery. It changes here and nowhere else (the login
+    // page sets what the user typed, a password change the new one);
+    // g_Var.Password shows it to the pages.
+    void SetSessionKey(const std::string& key);
+    const std::string& SessionKey() const;
 
     // The password that was the key before the last SendChangePswd, and a
     // way back to it for a change that the device refused.
@@ -99,9 +110,9 @@ private:
     template <typename Fill>
     bool sendRequest(const char* name, uint8_t opcode, int kind, uint32_t wait, int bufferSize, Fill fill);
     void startWait(uint32_t wait);
-    void readConfig(const uint8_t* payload, int length, bool station);
     void stopWait();
 
+    CDeviceVars& vars_;
     IpHelp* ipHelp_;
     std::vector<uint8_t> rxBuffer_;
     klv::RxState rxState_;
