@@ -4,6 +4,7 @@
 // page requests and engine notifications to the wizard.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/formmain.h"
 #include "app/formres.h"
@@ -20,16 +22,19 @@
 #include "controls/imagebtn.h"
 #include "controls/trifacebtn.h"
 #include "guiapp.h"
-#include "pages/formautorun.h"
+#include "pagectl.h"
+#include "app/formautorun.h"
 #include "pages/formwpssurvey.h"
 #include "pages/framesuccess.h"
 #include "pages/frametutorial.h"
-#include "pages/frametutorial2.h"
 #include "protocol/formudp.h"
 #include "protocol/udpdefs.h"
 #include "simtest.h"
 
 namespace {
+
+// A button of the launcher, by its name.
+QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(FormAutorun, name); }
 
 class AutorunTest : public SimTest {
 protected:
@@ -88,20 +93,20 @@ const QString kExit = "Do you want to exit the Setup Wizard?";
 TEST_F(AutorunTest, GuideMenuOpensAndClosesMovingTheLowerButtons) {
     start();
     TFormAutorun* a = FormAutorun;
-    EXPECT_TRUE(a->BtnUG_QIG->isHidden());
-    EXPECT_TRUE(a->BtnUG_UG->isHidden());
-    a->BtnUG->click();
+    EXPECT_TRUE(launcherButton("BtnUG_QIG")->isHidden());
+    EXPECT_TRUE(launcherButton("BtnUG_UG")->isHidden());
+    launcherButton("BtnUG")->click();
     EXPECT_TRUE(a->GuideMenuOpen);
-    EXPECT_FALSE(a->BtnUG_QIG->isHidden());
-    EXPECT_FALSE(a->BtnUG_UG->isHidden());
-    EXPECT_EQ(a->BtnProductReg->y(), 259 + 38);
-    EXPECT_EQ(a->BtnExit->y(), 304 + 38);
-    a->BtnUG->click();
+    EXPECT_FALSE(launcherButton("BtnUG_QIG")->isHidden());
+    EXPECT_FALSE(launcherButton("BtnUG_UG")->isHidden());
+    EXPECT_EQ(launcherButton("BtnProductReg")->y(), 259 + 38);
+    EXPECT_EQ(launcherButton("BtnExit")->y(), 304 + 38);
+    launcherButton("BtnUG")->click();
     EXPECT_FALSE(a->GuideMenuOpen);
-    EXPECT_TRUE(a->BtnUG_QIG->isHidden());
-    EXPECT_TRUE(a->BtnUG_UG->isHidden());
-    EXPECT_EQ(a->BtnProductReg->geometry(), QRect(335, 259, 198, 33));
-    EXPECT_EQ(a->BtnExit->geometry(), QRect(335, 304, 198, 33));
+    EXPECT_TRUE(launcherButton("BtnUG_QIG")->isHidden());
+    EXPECT_TRUE(launcherButton("BtnUG_UG")->isHidden());
+    EXPECT_EQ(launcherButton("BtnProductReg")->geometry(), QRect(335, 259, 198, 33));
+    EXPECT_EQ(launcherButton("BtnExit")->geometry(), QRect(335, 304, 198, 33));
 }
 
 TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
@@ -140,7 +145,7 @@ TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
         shell().explored.clear();
         const QString tried = path(c.ini.mid(c.ini.indexOf('=') + 1));
         if (c.reported) dialogs().expectMessage(kNotOpened + tried);
-        (c.qig ? static_cast<QAbstractButton*>(FormAutorun->BtnUG_QIG) : FormAutorun->BtnProductReg)->click();
+        launcherButton(c.qig ? "BtnUG_QIG" : "BtnProductReg")->click();
         const QStringList& got = c.qig ? shell().explored : shell().opened;
         EXPECT_EQ(got, c.target.isEmpty() ? QStringList{} : QStringList{c.target});
         EXPECT_TRUE(dialogs().allMet()) << dialogs().report().toStdString();
@@ -151,8 +156,8 @@ TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
     write("Setup.ini", "[Product]\nProductReg=reg.html\nQIG=qig.pdf\n");
     dialogs().expectMessage(kNotOpened + path("reg.html"));
     dialogs().expectMessage(kNotOpened + path("qig.pdf"));
-    FormAutorun->BtnProductReg->click();
-    FormAutorun->BtnUG_QIG->click();
+    launcherButton("BtnProductReg")->click();
+    launcherButton("BtnUG_QIG")->click();
 }
 
 TEST_F(AutorunTest, UserGuideMissingOrOpened) {
@@ -161,7 +166,7 @@ TEST_F(AutorunTest, UserGuideMissingOrOpened) {
     start();
     dialogs().expectMessage("Guide not found\n\nNo user guide is named in " + path("Setup.ini") +
                             " ([Product] UserGuide).");
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].caption, "Setup");
     EXPECT_EQ(dialogs().shown[0].flags, unsigned(plat::MB_OK | plat::MB_ICONINFORMATION));
@@ -169,11 +174,11 @@ TEST_F(AutorunTest, UserGuideMissingOrOpened) {
     write("Setup.ini", "[Product]\nUserGuide=guide.pdf\nMsgTitle=KLV Setup\n");
     pdfReader(true);
     dialogs().expectMessage(kNoGuide + "\n\n" + path("guide.pdf"));  // named, but not beside the program
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_TRUE(shell().opened.isEmpty());
 
     write("guide.pdf", "%PDF-1.4");
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_EQ(shell().opened, QStringList{path("guide.pdf")});
 }
 
@@ -185,14 +190,14 @@ TEST_F(AutorunTest, InstallerStartedWatchedAndGuideOpenedAfterIt) {
     pdfReader(false);
     shell().programRunMs = 15000;
     dialogs().expectMessage(kInstall, plat::IDYES);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     const uint64_t t0 = world().now();
     EXPECT_EQ(shell().started, QStringList{path("AdbeRdr.sh")});
     EXPECT_TRUE(FormAutorun->TimerInstAcrobat.enabled());
 
     // Asked again while the installation runs: no second offer.
     world().advance(5000);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_EQ(dialogs().shown.size(), 1u);
 
     // The reader gets installed; the guide opens on the fourth check that
@@ -214,7 +219,7 @@ TEST_F(AutorunTest, InstallerThatCannotBeWatchedOpensGuideAfterFourChecks) {
     start();
     pdfReader(false);
     dialogs().expectMessage(kInstall, plat::IDYES);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     const uint64_t t0 = world().now();
     EXPECT_EQ(shell().opened, QStringList{path("AdbeRdr.deb")});
     pdfReader(true);
@@ -229,10 +234,10 @@ TEST_F(AutorunTest, InstallerMissingOrDeclined) {
     start();
     pdfReader(false);
     dialogs().expectMessage(kInstall, plat::IDNO);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     dialogs().expectMessage(kInstall, plat::IDYES);
     dialogs().expectMessage(kNoInstaller + "\n\n" + path("missing.exe"));
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_TRUE(shell().started.isEmpty());
     EXPECT_TRUE(shell().opened.isEmpty());
     EXPECT_FALSE(FormAutorun->TimerInstAcrobat.enabled());
@@ -242,15 +247,15 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     start();
     TFormAutorun* a = FormAutorun;
     // At start the wizard has passed over the licence (none configured).
-    ASSERT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial1));
+    ASSERT_EQ(FormMain->CurPage, FormMain->Nav.Pages.Tutorial);
     EXPECT_FALSE(FormMain->isVisible());
 
     bool launcherHidden = false;
     world().schedule(100, [&] {
         launcherHidden = a->isHidden() && FormMain->isVisible();
-        FormMain->FrameTutorial1->BtnBack->click();
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnBack")->click();
     });
-    a->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(launcherHidden);
     EXPECT_FALSE(FormMain->isVisible());
     EXPECT_TRUE(a->isVisible());
@@ -259,19 +264,19 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     // Opened again it continues on the same page; Exit asks first.
     bool onSamePage = false;
     world().schedule(100, [&] {
-        onSamePage = FormMain->CurPage == static_cast<TFrameBase*>(FormMain->FrameTutorial1);
-        FormMain->FrameTutorial1->BtnNext->click();
+        onSamePage = FormMain->CurPage == FormMain->Nav.Pages.Tutorial;
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnNext")->click();
     });
-    world().schedule(200, [&] { FormMain->FrameTutorial21->BtnExit->click(); });
+    world().schedule(200, [&] { Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial2, "BtnExit")->click(); });
     world().schedule(300, [&] {
         EXPECT_TRUE(FormMain->isVisible());  // answered No: nothing changed
-        FormMain->FrameTutorial21->BtnExit->click();
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial2, "BtnExit")->click();
     });
     dialogs().expectMessage(kExit, plat::IDNO);
     dialogs().expectMessage(kExit, plat::IDYES);
-    a->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(onSamePage);
-    EXPECT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial21));
+    EXPECT_EQ(FormMain->CurPage, FormMain->Nav.Pages.Tutorial2);
     EXPECT_TRUE(a->Closed());
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(dialogs().shown.at(0).flags & 0x0F, unsigned(plat::MB_YESNO));
@@ -294,10 +299,10 @@ TEST_F(AutorunTest, LauncherFirstThenTheWizardBuiltWholeBeforeItOpens) {
     bool builtBeforeShown = false;
     world().schedule(100, [&] {
         builtBeforeShown = FormMain->isVisible() && FormMain->Pages().size() == 20 && FormUDP && FormWPSSurvey &&
-                           FormMain->CurPage == static_cast<TFrameBase*>(FormMain->FrameTutorial1);
-        FormMain->FrameTutorial1->BtnBack->click();
+                           FormMain->CurPage == FormMain->Nav.Pages.Tutorial;
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnBack")->click();
     });
-    FormAutorun->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(builtBeforeShown);
     EXPECT_FALSE(FormRes->ImgBGMain.isNull());
     TFormMain* const built = FormMain;
@@ -313,13 +318,53 @@ TEST_F(AutorunTest, ClosingTheWizardWindowAsksLikeExit) {
         EXPECT_FALSE(e.isAccepted());
     });
     dialogs().expectMessage(kExit, plat::IDYES);
-    FormAutorun->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(FormAutorun->Closed());
+}
+
+// The program runs until the launcher closes. After the wizard ended with
+// Exit confirmed the launcher is hidden, and a hidden window's closing is no
+// "last window closed": the program's loop must end on the launcher's close
+// itself, or the program stays behind invisibly holding its single-instance
+// lock.
+TEST_F(AutorunTest, ExitConfirmedInTheWizardOrInTheLauncherEndsTheProgram) {
+    struct Case {
+        const char* how;
+        std::function<void()> exit;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"wizard Exit, Yes", [] { Ctl<QAbstractButton>(FormMain->CurPage, "BtnExit")->click(); }, true},
+        {"wizard closed by the window manager, Yes",
+         [] {
+             QCloseEvent e;
+             QApplication::sendEvent(FormMain, &e);
+         },
+         true},
+        {"launcher Exit", [] { launcherButton("BtnExit")->click(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        start();
+        if (c.asks) {
+            world().schedule(100, [] { launcherButton("BtnSetupWizard")->click(); });
+            world().schedule(200, c.exit);
+            dialogs().expectMessage(kExit, plat::IDYES);
+        } else {
+            world().schedule(100, c.exit);
+        }
+        EXPECT_EQ(RunApplication(), 0);
+        EXPECT_FALSE(world().modalLimitHit) << "the program's loop never ended";
+        EXPECT_TRUE(FormAutorun->Closed());
+        EXPECT_FALSE(FormAutorun->isVisible());
+        EXPECT_FALSE(FormMain->isVisible());
+        DestroyApplicationWindows();
+    }
 }
 
 TEST_F(AutorunTest, ExitButtonEndsWithoutQuestion) {
     start();
-    FormAutorun->BtnExit->click();
+    launcherButton("BtnExit")->click();
     EXPECT_TRUE(FormAutorun->Closed());
     EXPECT_TRUE(dialogs().shown.empty());
 }
@@ -336,7 +381,7 @@ TEST_F(AutorunTest, RelaysPageRequestsAndEngineNotificationsToTheWizard) {
     // Page requests go the whole way: the launcher hands them to the wizard.
     plat::PostMessage(FormAutorun, UM_PAGE, PAGE_NEXT, 0);
     world().runUntilIdle();
-    EXPECT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial21));
+    EXPECT_EQ(FormMain->CurPage, FormMain->Nav.Pages.Tutorial2);
 
     FormMain->CurPage = &page;
     plat::PostMessage(FormAutorun, UM_UDP_RESPONSE, REQ_LOGIN, 1);
@@ -359,9 +404,9 @@ TEST_F(AutorunTest, WindowsTakeCaptionsAndLayoutFromSettings) {
     start();
     EXPECT_EQ(FormAutorun->windowTitle(), "KLV Wizard");
     EXPECT_EQ(FormMain->windowTitle(), "KLV Wizard");
-    EXPECT_EQ(FormAutorun->BtnExit->pos(), QPoint(335, 350));
-    EXPECT_EQ(FormMain->FrameTutorial1->BtnNext->text(), "Continue");
-    EXPECT_FALSE(FormMain->FrameSuccess1->BtnNext->isHidden());
+    EXPECT_EQ(launcherButton("BtnExit")->pos(), QPoint(335, 350));
+    EXPECT_EQ(Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnNext")->text(), "Continue");
+    EXPECT_FALSE(Ctl<QAbstractButton>(FormMain->Nav.Pages.Success, "BtnNext")->isHidden());
     // Every page sits at the same place and only the current one shows.
     for (TFrameBase* p : FormMain->Pages()) {
         EXPECT_EQ(p->geometry(), QRect(7, 84, 585, 341)) << p->objectName().toStdString();
@@ -404,7 +449,7 @@ TEST_F(AutorunTest, ShippedSettingsNameNoOtherProduct) {
         names.sort();
         EXPECT_EQ(names, c.foreign);
         if (c.foreign.isEmpty()) {
-            EXPECT_EQ(FormMain->FrameSuccess1->LbSuccess2->text(), "Your KLV-520WX is Now Configured");
+            EXPECT_EQ(Ctl<QLabel>(FormMain->Nav.Pages.Success, "LbSuccess2")->text(), "Your KLV-520WX is Now Configured");
             EXPECT_EQ(FormAutorun->windowTitle(), "KLV-520WX Setup Wizard");
         }
         DestroyApplicationWindows();
