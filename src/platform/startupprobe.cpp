@@ -3,7 +3,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -59,14 +58,17 @@ void WhenShownAndIdle(QWidget* window, std::function<void()> work) {
         bool eventFilter(QObject* obj, QEvent* e) override {
             if (obj != window || e->type() != QEvent::Paint || painted) return false;
             painted = true;
-            // aboutToBlock: the loop found nothing ready to run.
-            auto* dispatcher = QAbstractEventDispatcher::instance();
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
-                window->removeEventFilter(this);
-                const std::function<void()> f = std::move(work);
-                deleteLater();
-                f();
+            window->removeEventFilter(this);
+            // Three rounds of zero timers: the probe above calls the window
+            // idle after two, so the work starts only once it is.
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    QTimer::singleShot(0, this, [this] {
+                        const std::function<void()> f = std::move(work);
+                        deleteLater();
+                        f();
+                    });
+                });
             });
             return false;
         }

@@ -19,9 +19,9 @@ double MillisecondsSinceProcessStart();
 // Resident set size of this process in KiB (VmRSS), or -1.
 long ResidentKiB();
 
-// Runs `work` once, the first time the event loop has nothing left to do
-// after `window` was painted: work the user does not see yet waits until
-// the window is up and idle.
+// Runs `work` once, after `window` has been painted and the event loop has
+// run dry (the moment the probe reports): work the user does not see yet
+// waits until the window is up and idle.
 void WhenShownAndIdle(QWidget* window, std::function<void()> work);
 
 }  // namespace plat
