@@ -155,13 +155,17 @@ bool TFormUDP::SendChangePswd(uint32_t wait, const std::string& newPassword) {
     klv::SetOpcodeAndLength(packet.data(), klv::OP_SET_CONFIG, static_cast<uint16_t>(length));
     CurRequest = REQ_CHANGE_PSWD;
     SendPacket(packet.data(), klv::kHeaderSize + length);  // under the old password
-    pswdBeforeChange_ = vars_.Password;
-    vars_.Password = newPassword;  // the reply comes under the new one
+    pswdBeforeChange_ = SessionKey();
+    SetSessionKey(newPassword);  // the reply comes under the new one
     startWait(wait);
     return true;
 }
 
-void TFormUDP::RestorePasswordBeforeChange() { vars_.Password = pswdBeforeChange_; }
+void TFormUDP::RestorePasswordBeforeChange() { SetSessionKey(pswdBeforeChange_); }
+
+void TFormUDP::SetSessionKey(const std::string& key) { vars_.Password = key; }
+
+const std::string& TFormUDP::SessionKey() const { return vars_.Password; }
 
 bool TFormUDP::SendGetConfig(uint32_t wait) {
     return sendRequest("TFormUDP::SendGetConfig()", klv::OP_GET_CONFIG, REQ_GET_CONFIG, wait,
