@@ -7,6 +7,11 @@
 
 #include "app/framebase.h"
 
+class TFormProgress;
+namespace klvflow {
+class DeviceWrite;
+enum class WriteKind;
+}  // namespace klvflow
 namespace Ui {
 class TFrameWlProfConfirm;
 }
@@ -18,8 +23,18 @@ public:
     ~TFrameWlProfConfirm() override;
     void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
+    plat::LRESULT WndProc(plat::Message& msg) override;
+
+    // One re-login is allowed for the whole press of Connect, across the
+    // IP phase and the station phase.
+    bool RetryArmed = true;
 
 private:
+    // The IP settings are written only when they change something.
+    static bool IPWriteNeeded();
+    // One phase behind the progress dialog; true when the device took it.
+    bool RunPhase(klvflow::WriteKind kind);
+    void ConnectFailed();
     void FillSummary();
     void BtnSaveClick();
     void BtnPrintClick();
@@ -28,4 +43,7 @@ private:
     void BtnNextClick();
 
     std::unique_ptr<Ui::TFrameWlProfConfirm> ui;
+    // The write that runs and its dialog, while a phase runs.
+    klvflow::DeviceWrite* write_ = nullptr;
+    TFormProgress* progress_ = nullptr;
 };
