@@ -11,10 +11,7 @@
 #include "ui_framewlprofsecurity.h"
 
 TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfSecurity>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnNextClick);
+    SetupPage(*ui);
     connect(ui->CmbSecurity, &QComboBox::activated, this, &TFrameWlProfSecurity::CmbSecuritySelect);
     connect(ui->CmbWEP, &QComboBox::activated, this, [this] { CmbWEPSelect(ui->CmbWEP, ui->EdtKey1); });
     connect(ui->CmbWPAMode, &QComboBox::activated, this, [this] { CmbWPAModeSelect(ui->CmbWPAMode, ui->LbCipherValue); });
@@ -25,8 +22,6 @@ TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent)
 TFrameWlProfSecurity::~TFrameWlProfSecurity() = default;
 
 void TFrameWlProfSecurity::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext});
     FillOptions(ui->CmbSecurity, {{g_Var.SecurityNone, 0}, {g_Var.SecurityWEP, 1}, {g_Var.SecurityWPAPSK, 2}});
     FillOptions(ui->CmbMode, {{g_Var.WirlessMode_BGN, 9}, {g_Var.WirlessMode_BG, 0}, {g_Var.WirlessMode_N, 6}});
     FillOptions(ui->CmbWEP, {{g_Var.WEP64, 0}, {g_Var.WEP128, 1}});
@@ -62,7 +57,7 @@ void TFrameWlProfSecurity::MoveSecurityRows() {
 // Entered forward, the form starts from the network picked in the survey
 // and the keys already held; by Back it keeps what the user left on it.
 bool TFrameWlProfSecurity::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) {
+    if (direction == DIR_FORWARD) {
         const WlSetting& wl = g_Var.NewWlSetting;
         SelectComboByValue(ui->CmbSecurity, SecurityFromSurvey(g_Var.SurveyAP));
         CmbSecuritySelect();
@@ -120,5 +115,3 @@ void TFrameWlProfSecurity::BtnNextClick() {
     PostPage(PAGE_NEXT);
 }
 
-void TFrameWlProfSecurity::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfSecurity::BtnBackClick() { PostPage(PAGE_BACK); }
