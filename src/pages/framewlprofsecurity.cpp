@@ -1,7 +1,12 @@
 #include "pages/framewlprofsecurity.h"
 
+#include <QComboBox>
+#include <cstring>
+
 #include "app/globalvar.h"
+#include "app/winutil.h"
 #include "pages/pageskin.h"
+#include "pages/wlkeyrules.h"
 #include "ui_framewlprofsecurity.h"
 
 TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfSecurity>()) {
@@ -9,6 +14,11 @@ TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent)
     connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnExitClick);
     connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnBackClick);
     connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnNextClick);
+    connect(ui->CmbSecurity, &QComboBox::activated, this, &TFrameWlProfSecurity::CmbSecuritySelect);
+    connect(ui->CmbWEP, &QComboBox::activated, this, [this] { CmbWEPSelect(ui->CmbWEP, ui->EdtKey1); });
+    connect(ui->CmbWPAMode, &QComboBox::activated, this, [this] { CmbWPAModeSelect(ui->CmbWPAMode, ui->LbCipherValue); });
+    for (QLineEdit* key : {ui->EdtKey1, ui->EdtPassphrase})
+        connect(key, &QLineEdit::returnPressed, this, &TFrameWlProfSecurity::BtnNextClick);
 }
 
 TFrameWlProfSecurity::~TFrameWlProfSecurity() = default;
@@ -48,6 +58,66 @@ void TFrameWlProfSecurity::MoveSecurityRows() {
     }
 }
 
+// Entered forward, the form starts from the network picked in the survey
+// and the keys already held; by Back it keeps what the user left on it.
+bool TFrameWlProfSecurity::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
+    if (direction == 0) {
+        const WlSetting& wl = g_Var.NewWlSetting;
+        SelectComboByValue(ui->CmbSecurity, SecurityFromSurvey(g_Var.SurveyAP));
+        CmbSecuritySelect();
+        SelectComboByValue(ui->CmbMode, 9);
+        FillOptions(ui->CmbAuthen, {{g_Var.AuthenOpen, 0}, {g_Var.AuthenShared, 1}});
+        if (!SelectComboByValue(ui->CmbWEP, static_cast<int32_t>(wl.WL_WEPKEY_LEN))) SelectComboByValue(ui->CmbWEP, 0);
+        CmbWEPSelect(ui->CmbWEP, ui->EdtKey1);
+        ui->EdtKey1->setText(QString::fromUtf8(wl.WL_WEPKEY, static_cast<qsizetype>(strnlen(wl.WL_WEPKEY, sizeof wl.WL_WEPKEY))));
+        SelectComboByValue(ui->CmbAuthen, 0);
+        SelectComboByValue(ui->CmbWPAMode, WpaModeFromSurvey(g_Var.SurveyAP));
+        ui->EdtPassphrase->setText(
+            QString::fromUtf8(wl.WL_WPA_PSK, static_cast<qsizetype>(strnlen(wl.WL_WPA_PSK, sizeof wl.WL_WPA_PSK))));
+        CmbWPAModeSelect(ui->CmbWPAMode, ui->LbCipherValue);
+    }
+    return TFrameBase::EnterPage(fromPage, direction, param);
+}
+
+// Shows the WEP rows or the WPA rows for the chosen security, none for none.
+void TFrameWlProfSecurity::CmbSecuritySelect() {
+    const int security = SelectedValue(ui->CmbSecurity, 0);
+    if (security < 0 || security > 2) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->LbWEP, ui->CmbWEP, ui->LbWEPKey, ui->EdtKey1, ui->LbAuthen, ui->CmbAuthen})
+        w->setVisible(security == 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->LbWPAMode, ui->CmbWPAMode, ui->LbPassphrase, ui->EdtPassphrase, ui->LbCipher, ui->LbCipherValue})
+        w->setVisible(security == 2);
+}
+
+void TFrameWlProfSecurity::BtnNextClick() {
+    WlSetting& wl = g_Var.NewWlSetting;
+    wl.WL_SECURITY_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbSecurity, 0));
+    if (wl.WL_SECURITY_MODE == 0) {
+        // No security: no key of an earlier choice stays behind.
+        wl.WL_AUTH_MODE = 0;
+        wl.WL_WEPKEY_LEN = 0;
+        wl.WL_WEPKEY_INDEX = 1;
+        std::memset(wl.WL_WEPKEY, 0, sizeof wl.WL_WEPKEY);
+        wl.WL_WPA_MODE = 2;
+        wl.WL_WPA_CIPHER = 2;
+        std::memset(wl.WL_WPA_PSK, 0, sizeof wl.WL_WPA_PSK);
+    }
+    wl.WL_WIRELESS_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbMode, 9));
+    if (wl.WL_SECURITY_MODE == 1) {
+        const int len = SelectedValue(ui->CmbWEP, 0);
+        if (!CheckWEPKey(ui->EdtKey1, len)) return;
+        wl.WL_WEPKEY_LEN = static_cast<uint32_t>(len);
+        StoreKeyField(wl.WL_WEPKEY, sizeof wl.WL_WEPKEY, WEPKeyText(ui->EdtKey1->text(), ui->EdtKey1->maxLength()));
+        wl.WL_AUTH_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbAuthen, 2));
+    }
+    if (wl.WL_SECURITY_MODE == 2) {
+        if (!CheckPSK(ui->EdtPassphrase)) return;
+        wl.WL_WPA_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbWPAMode, 2));
+        StoreKeyField(wl.WL_WPA_PSK, sizeof wl.WL_WPA_PSK, ui->EdtPassphrase->text());
+        wl.WL_WPA_CIPHER = CipherFromText(ui->LbCipherValue->text());
+    }
+    PostPage(PAGE_NEXT);
+}
+
 void TFrameWlProfSecurity::BtnExitClick() { PostPage(PAGE_EXIT); }
 void TFrameWlProfSecurity::BtnBackClick() { PostPage(PAGE_BACK); }
-void TFrameWlProfSecurity::BtnNextClick() { PostPage(PAGE_NEXT); }

@@ -15,8 +15,10 @@ public:
     explicit TFrameWlProfSecurity(QWidget* parent = nullptr);
     ~TFrameWlProfSecurity() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
+    void CmbSecuritySelect();
     void BtnExitClick();
     void BtnBackClick();
     void BtnNextClick();

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstring>
@@ -26,7 +28,16 @@
 #include "pages/framechangepswd.h"
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
+#include "pages/formwpssurvey.h"
+#include "pages/framesetupmethod.h"
 #include "pages/framesetwlmethod.h"
+#include "pages/framesuccess.h"
+#include "pages/frameunplugdevice.h"
+#include "pages/framewlprofconfirm.h"
+#include "pages/framewlprofile.h"
+#include "pages/framewlprofsecurity.h"
+#include "pages/framewlprofssid.h"
+#include "pages/surveylist.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
 #include "simtest.h"
@@ -36,6 +47,12 @@ namespace {
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
+const QString kErConnect = "Unable to connect to the device.";
+
+template <class T = QWidget>
+T* Child(QWidget* parent, const char* name) {
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
 
 class WizardRunTest : public SimTest {
 protected:
@@ -53,8 +70,54 @@ protected:
 
     // What the user does when the wizard waits for them; called every 300
     // virtual milliseconds while the wizard runs.
+    // The page where the run ends: the wireless setup-method page, or the
+    // success page after the manual wireless setup.
+    TFrameBase* goal() const { return manualPath ? static_cast<TFrameBase*>(FormMain->FrameSuccess1) : FormMain->FrameSetWlMethod1; }
+
+    // The survey dialog: wait for the list, pick the home network, or
+    // survey again when it is not there.
+    void actOnSurvey(TFormWPSSurvey& d) {
+        auto* list = Child<TSortListView>(&d, "SurveyList");
+        if (!Child<QWidget>(&d, "PlSearch")->isHidden()) return;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->text(SURVEY_COL_SSID) == "HomeNet") {
+                list->setCurrentItem(list->topLevelItem(i));
+                Child<QPushButton>(&d, "BtnSelect")->click();
+                return;
+            }
+        }
+        if (Child<QWidget>(&d, "BtnRefresh")->isEnabled()) Child<QPushButton>(&d, "BtnRefresh")->click();
+    }
+    // The manual wireless setup, sub-page by sub-page.
+    void actOnProfile() {
+        TFrameWlProfile* box = FormMain->FrameWlProfile1;
+        TFrameBase* sub = box->CurSubPage;
+        if (sub == box->FrameWlProfSSID1) {
+            if (Child<QLineEdit>(sub, "EdtSSID")->text() != "HomeNet")
+                Child<QPushButton>(sub, "BtnSelect")->click();  // returns when the dialog closes
+            else
+                Child<QPushButton>(sub, "BtnNext")->click();
+        } else if (sub == box->FrameWlProfSecurity1) {
+            Child<QLineEdit>(sub, "EdtPassphrase")->setText("correct horse battery");
+            Child<QPushButton>(sub, "BtnNext")->click();
+        } else if (sub == box->FrameWlProfConfirm1) {
+            if (!savedAndPrinted) {
+                savedAndPrinted = true;
+                dialogs().expectSaveFile(dir.filePath("summary.txt"));
+                Child<QPushButton>(sub, "BtnSave")->click();
+                dialogs().expectPrint(true);
+                Child<QPushButton>(sub, "BtnPrint")->click();
+            }
+            Child<QPushButton>(sub, "BtnNext")->click();  // Connect
+        }
+    }
+
     void actAsUser(klvdev::SimDevice& dev) {
         TFrameBase* page = FormMain->CurPage;
+        if (TFormWPSSurvey* d = FormMain->FrameWlProfile1->FrameWlProfSSID1->SurveyDialog()) {
+            actOnSurvey(*d);
+            return;
+        }
         if (progressShown() || !FormMain->isVisible()) return;
         if (world().now() > kGiveUpMs) page = nullptr;
         if (visited.empty() || visited.back() != page) visited.push_back(page);
@@ -78,20 +141,31 @@ protected:
             FormMain->FrameChangePswd1->EdtPassword->setText("n3wPass");
             FormMain->FrameChangePswd1->EdtRetypePswd->setText("n3wPass");
             FormMain->FrameChangePswd1->BtnChangePswd->click();
-        } else if (page == FormMain->FrameSetWlMethod1 || !page) {
+        } else if (page == goal() || !page) {
             // Arrived (or given up): leave the wizard, which ends the program.
-            reachedWithKey = page == FormMain->FrameSetWlMethod1 ? g_Var.Password : std::string("-");
+            reachedWithKey = page == goal() ? g_Var.Password : std::string("-");
             loggedInOnArrival = FormUDP->LoggedIn;
             done = true;
             dialogs().expectMessage(kExit, plat::IDYES);
             plat::PostMessage(plat::MainWindow(), UM_PAGE, PAGE_EXIT, 0);
+        } else if (page == FormMain->FrameSetWlMethod1) {
+            Child<QRadioButton>(page, "RBtnManual")->click();
+            Child<QPushButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->FrameSetupMethod1) {
+            FormMain->FrameSetupMethod1->BtnNext->click();  // DHCP
+        } else if (page == FormMain->FrameWlProfile1) {
+            actOnProfile();
+        } else if (page == FormMain->FrameUnplugDevice1) {
+            FormMain->FrameUnplugDevice1->BtnNext->click();
         }
     }
     void userEvery300ms(klvdev::SimDevice& dev) {
         world().schedule(300, [this, &dev] {
             if (done) return;
-            actAsUser(dev);
+            // The next look is due before acting: an action may open a
+            // dialog whose loop waits for the user.
             userEvery300ms(dev);
+            actAsUser(dev);
         });
     }
 
@@ -100,6 +174,8 @@ protected:
     std::vector<std::unique_ptr<klvdev::SimDevice>> devices;
     std::vector<TFrameBase*> visited;
     int refreshes = 0;
+    bool manualPath = false;
+    bool savedAndPrinted = false;
     bool done = false;
     std::string reachedWithKey;
     bool loggedInOnArrival = false;
@@ -152,5 +228,58 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
 
     // The only boxes were the two that ask the user to try again.
     for (const QString& text : dialogs().unexpected) EXPECT_TRUE(text == kErLogin || text == kErChange) << text.toStdString();
+    dialogs().unexpected.clear();
+}
+
+TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan) {
+    manualPath = true;
+    const int seg = lan().addSegment();
+    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
+    auto state = klvdev::DeviceState::Example(1);
+    state.password = "admin";
+    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
+    klvdev::SimDevice& dev = *devices.back();
+    lan().faults.loss = 0.2;
+
+    QFile ini(dir.filePath("Setup.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
+    ini.close();
+    g_Var.Load(dir.filePath("Setup"));
+    CreateApplicationWindows();
+    FormAutorun->show();
+    world().runUntilIdle();
+
+    userEvery300ms(dev);
+    FormAutorun->BtnSetupWizard->click();
+
+    ASSERT_TRUE(done);
+    std::vector<TFrameBase*> order;
+    for (TFrameBase* p : visited)
+        if (order.empty() || order.back() != p) order.push_back(p);
+    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->FrameDevList1, FormMain->FramePassword1,
+                                               FormMain->FrameChangePswd1, FormMain->FrameSetWlMethod1,
+                                               FormMain->FrameSetupMethod1, FormMain->FrameWlProfile1,
+                                               FormMain->FrameUnplugDevice1, FormMain->FrameSuccess1}))
+        << "gave up after " << world().now() << " ms";
+
+    // The device holds the network that was chosen, with its key, on DHCP.
+    EXPECT_EQ(dev.state().station.ssid, "HomeNet");
+    EXPECT_EQ(dev.state().station.security, klvdev::SEC_WPA);
+    EXPECT_EQ(dev.state().station.wpaPsk, "correct horse battery");
+    EXPECT_EQ(dev.state().station.wpaMode, 1);  // WPA2, from the survey
+    EXPECT_TRUE(dev.state().dhcp);
+
+    QFile saved(dir.filePath("summary.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(),
+              "Network Settings\n\tDHCP enable\nWireless Profile\n\tSSID HomeNet\n"
+              "\tWireless Mode: 2.4GHz 802.11 b/g/n mixed mode\n\tSecurity Mode: WPA-PSK\n"
+              "\tWPA Mode: WPA2 Only\n\tCipher Type: AES\n\tKey: correct horse battery\n");
+    ASSERT_EQ(dialogs().printed.size(), 1u);
+    EXPECT_EQ(dialogs().printed[0].size(), 9u);
+
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
     dialogs().unexpected.clear();
 }
