@@ -37,6 +37,9 @@
 #include "pages/framewlprofile.h"
 #include "pages/framewlprofsecurity.h"
 #include "pages/framewlprofssid.h"
+#include "pages/framewpsconfirm.h"
+#include "pages/framewpsdiagram.h"
+#include "pages/framewpsmethod.h"
 #include "pages/surveylist.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
@@ -72,7 +75,9 @@ protected:
     // virtual milliseconds while the wizard runs.
     // The page where the run ends: the wireless setup-method page, or the
     // success page after the manual wireless setup.
-    TFrameBase* goal() const { return manualPath ? static_cast<TFrameBase*>(FormMain->FrameSuccess1) : FormMain->FrameSetWlMethod1; }
+    TFrameBase* goal() const {
+        return manualPath || wpsPath ? static_cast<TFrameBase*>(FormMain->FrameSuccess1) : FormMain->FrameSetWlMethod1;
+    }
 
     // The survey dialog: wait for the list, pick the home network, or
     // survey again when it is not there.
@@ -149,7 +154,13 @@ protected:
             dialogs().expectMessage(kExit, plat::IDYES);
             plat::PostMessage(plat::MainWindow(), UM_PAGE, PAGE_EXIT, 0);
         } else if (page == FormMain->FrameSetWlMethod1) {
-            Child<QRadioButton>(page, "RBtnManual")->click();
+            Child<QRadioButton>(page, wpsPath ? "RBtnWPS" : "RBtnManual")->click();
+            Child<QPushButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->FrameWPSMethod1) {
+            // Push button: the progress page that follows runs it.
+            Child<QRadioButton>(page, "RBtnPBC")->click();
+            Child<QPushButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->FrameWPSConfirm1) {
             Child<QPushButton>(page, "BtnNext")->click();
         } else if (page == FormMain->FrameSetupMethod1) {
             FormMain->FrameSetupMethod1->BtnNext->click();  // DHCP
@@ -175,6 +186,7 @@ protected:
     std::vector<TFrameBase*> visited;
     int refreshes = 0;
     bool manualPath = false;
+    bool wpsPath = false;
     bool savedAndPrinted = false;
     bool done = false;
     std::string reachedWithKey;
@@ -278,6 +290,54 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan)
               "\tWPA Mode: WPA2 Only\n\tCipher Type: AES\n\tKey: correct horse battery\n");
     ASSERT_EQ(dialogs().printed.size(), 1u);
     EXPECT_EQ(dialogs().printed[0].size(), 9u);
+
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
+    dialogs().unexpected.clear();
+}
+
+TEST_F(WizardRunTest, FromTheWizardButtonToSuccessByPushButtonOnALossyLan) {
+    wpsPath = true;
+    const int seg = lan().addSegment();
+    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
+    auto state = klvdev::DeviceState::Example(1);
+    state.password = "admin";
+    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
+    klvdev::SimDevice& dev = *devices.back();
+    lan().faults.loss = 0.2;
+
+    QFile ini(dir.filePath("Setup.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
+    ini.close();
+    g_Var.Load(dir.filePath("Setup"));
+    CreateApplicationWindows();
+    FormAutorun->show();
+    world().runUntilIdle();
+
+    userEvery300ms(dev);
+    FormAutorun->BtnSetupWizard->click();
+
+    ASSERT_TRUE(done);
+    // A failed run goes back to the method page, from which the user tries
+    // again; otherwise the pages follow one another.
+    std::vector<TFrameBase*> order;
+    for (TFrameBase* p : visited)
+        if (p != FormMain->FrameWPSDiagram1 && (order.empty() || order.back() != p)) order.push_back(p);
+    const std::vector<TFrameBase*> head{FormMain->FrameDevList1, FormMain->FramePassword1, FormMain->FrameChangePswd1,
+                                        FormMain->FrameSetWlMethod1, FormMain->FrameWPSMethod1};
+    const std::vector<TFrameBase*> tail{FormMain->FrameWPSMethod1, FormMain->FrameWPSConfirm1,
+                                        FormMain->FrameUnplugDevice1, FormMain->FrameSuccess1};
+    ASSERT_GE(order.size(), head.size() + tail.size() - 1) << "gave up after " << world().now() << " ms";
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), order.begin()));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), order.end() - tail.size()));
+
+    // The device joined the router whose button was pressed, and the
+    // summary shows what it reported afterwards.
+    EXPECT_EQ(dev.state().station.ssid, "HomeNet");
+    EXPECT_STREQ(g_Var.NewWlSetting.WL_SSID, "HomeNet");
+    EXPECT_EQ(g_Var.WPSMethod, WPS_METHOD_PBC);
+    EXPECT_GE(dev.model().seen(klvdev::Kind::WpsPbc), 1);
 
     for (const QString& text : dialogs().unexpected)
         EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
