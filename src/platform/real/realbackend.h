@@ -18,6 +18,8 @@ public:
     RealBackend();
     ~RealBackend() override;
     uint32_t tickCount() override;
+    void watchTermination() override;
+    int terminationSignal() override;
     void sleep(uint32_t ms) override;
     void sleepPainted(uint32_t ms) override;
     void waitWithMessages(uint32_t ms) override;
