@@ -4,10 +4,7 @@
 #include "app/formres.h"
 #include "app/globalvar.h"
 #include "pages/accessutil.h"
-#if __has_include("protocol/codes.h")
 #include "protocol/codes.h"
-#define HAVE_CODES 1
-#endif
 #include "protocol/formudp.h"
 #include "protocol/wpsrun.h"
 #include "ui_framewpsdiagram.h"
@@ -16,11 +13,7 @@ uint32_t TFrameWPSDiagram::LastWscStart = 0;
 
 namespace {
 
-#ifdef HAVE_CODES
 const char* ProgressStatusText(int status) { return klv::WpsStatusText(status, klv::WpsTexts::Progress); }
-#else
-const char* ProgressStatusText(int) { return "TEMP"; }
-#endif
 
 const QString kPressText = QStringLiteral("Press the WPS button on your router.");
 const QString kAssociatingText = QStringLiteral("Begin associating to your router.");
@@ -28,7 +21,9 @@ const QString kConnectedText = QStringLiteral("WPS status is connected successfu
 
 // The statuses of the message exchange with the router, and "EAPOL START
 // SENT": the device has found the router and is associating.
-bool Associating(int status) { return (status >= 10 && status <= 27) || status == 36; }
+bool Associating(int status) {
+    return (status >= klv::WPS_SEND_M1 && status <= klv::WPS_PROC_EAP_RSP_ACK) || status == klv::WPS_EAPOL_START_SENT;
+}
 
 }  // namespace
 
@@ -111,7 +106,7 @@ void TFrameWPSDiagram::ShowStatus(int status) {
     if (!progress_) return;
     if (Associating(status)) {
         progress_->SetWaitText(kAssociatingText);
-    } else if (status == klvflow::kWpsConfigured) {
+    } else if (status == klv::WPS_CONFIGURED) {
         progress_->SetWaitText(kConnectedText);
         progress_->ProgressBar1->setValue(progress_->ProgressBar1->maximum());
         // The device has joined: the user sees so for a moment before the

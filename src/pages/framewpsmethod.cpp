@@ -11,10 +11,7 @@
 #include "pages/formwpssurvey.h"
 #include "app/winutil.h"
 #include "pages/surveylist.h"
-#if __has_include("protocol/codes.h")
 #include "protocol/codes.h"
-#define HAVE_CODES 1
-#endif
 #include "protocol/formudp.h"
 #include "protocol/wpsrun.h"
 #include "ui_framewpsmethod.h"
@@ -23,11 +20,7 @@ uint32_t TFrameWPSMethod::LastWscStart = 0;
 
 namespace {
 
-#ifdef HAVE_CODES
 const char* MethodStatusText(int status) { return klv::WpsStatusText(status, klv::WpsTexts::Method); }
-#else
-const char* MethodStatusText(int) { return "TEMP"; }
-#endif
 
 // Labels whose texts come from [String] on each forward entry; an empty
 // default leaves the label empty when the settings file has no such key.
