@@ -7,13 +7,11 @@
 #include "app/winutil.h"
 #include "pages/pageskin.h"
 #include "pages/wlkeyrules.h"
+#include "protocol/codes.h"
 #include "ui_framewlprofsecurity.h"
 
 TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfSecurity>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnNextClick);
+    SetupPage(*ui);
     connect(ui->CmbSecurity, &QComboBox::activated, this, &TFrameWlProfSecurity::CmbSecuritySelect);
     connect(ui->CmbWEP, &QComboBox::activated, this, [this] { CmbWEPSelect(ui->CmbWEP, ui->EdtKey1); });
     connect(ui->CmbWPAMode, &QComboBox::activated, this, [this] { CmbWPAModeSelect(ui->CmbWPAMode, ui->LbCipherValue); });
@@ -24,8 +22,6 @@ TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent)
 TFrameWlProfSecurity::~TFrameWlProfSecurity() = default;
 
 void TFrameWlProfSecurity::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext});
     FillOptions(ui->CmbSecurity, {{g_Var.SecurityNone, 0}, {g_Var.SecurityWEP, 1}, {g_Var.SecurityWPAPSK, 2}});
     FillOptions(ui->CmbMode, {{g_Var.WirlessMode_BGN, 9}, {g_Var.WirlessMode_BG, 0}, {g_Var.WirlessMode_N, 6}});
     FillOptions(ui->CmbWEP, {{g_Var.WEP64, 0}, {g_Var.WEP128, 1}});
@@ -61,11 +57,11 @@ void TFrameWlProfSecurity::MoveSecurityRows() {
 // Entered forward, the form starts from the network picked in the survey
 // and the keys already held; by Back it keeps what the user left on it.
 bool TFrameWlProfSecurity::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) {
+    if (direction == DIR_FORWARD) {
         const WlSetting& wl = g_Var.NewWlSetting;
         SelectComboByValue(ui->CmbSecurity, SecurityFromSurvey(g_Var.SurveyAP));
         CmbSecuritySelect();
-        SelectComboByValue(ui->CmbMode, 9);
+        SelectComboByValue(ui->CmbMode, klv::WL_MODE_BGN);
         FillOptions(ui->CmbAuthen, {{g_Var.AuthenOpen, 0}, {g_Var.AuthenShared, 1}});
         if (!SelectComboByValue(ui->CmbWEP, static_cast<int32_t>(wl.WL_WEPKEY_LEN))) SelectComboByValue(ui->CmbWEP, 0);
         CmbWEPSelect(ui->CmbWEP, ui->EdtKey1);
@@ -81,43 +77,41 @@ bool TFrameWlProfSecurity::EnterPage(TFrameBase* fromPage, int direction, plat::
 
 // Shows the WEP rows or the WPA rows for the chosen security, none for none.
 void TFrameWlProfSecurity::CmbSecuritySelect() {
-    const int security = SelectedValue(ui->CmbSecurity, 0);
-    if (security < 0 || security > 2) return;
+    const int security = SelectedValue(ui->CmbSecurity, klv::SEC_NONE);
+    if (security < klv::SEC_NONE || security > klv::SEC_WPA) return;
     for (QWidget* w : std::initializer_list<QWidget*>{ui->LbWEP, ui->CmbWEP, ui->LbWEPKey, ui->EdtKey1, ui->LbAuthen, ui->CmbAuthen})
-        w->setVisible(security == 1);
+        w->setVisible(security == klv::SEC_WEP);
     for (QWidget* w : std::initializer_list<QWidget*>{ui->LbWPAMode, ui->CmbWPAMode, ui->LbPassphrase, ui->EdtPassphrase, ui->LbCipher, ui->LbCipherValue})
-        w->setVisible(security == 2);
+        w->setVisible(security == klv::SEC_WPA);
 }
 
 void TFrameWlProfSecurity::BtnNextClick() {
     WlSetting& wl = g_Var.NewWlSetting;
     wl.WL_SECURITY_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbSecurity, 0));
-    if (wl.WL_SECURITY_MODE == 0) {
+    if (wl.WL_SECURITY_MODE == klv::SEC_NONE) {
         // No security: no key of an earlier choice stays behind.
-        wl.WL_AUTH_MODE = 0;
-        wl.WL_WEPKEY_LEN = 0;
+        wl.WL_AUTH_MODE = klv::WEP_AUTH_OPEN;
+        wl.WL_WEPKEY_LEN = klv::WEP_KEY_64;
         wl.WL_WEPKEY_INDEX = 1;
         std::memset(wl.WL_WEPKEY, 0, sizeof wl.WL_WEPKEY);
-        wl.WL_WPA_MODE = 2;
-        wl.WL_WPA_CIPHER = 2;
+        wl.WL_WPA_MODE = klv::WPA_MODE_AUTO;
+        wl.WL_WPA_CIPHER = klv::WPA_CIPHER_AUTO;
         std::memset(wl.WL_WPA_PSK, 0, sizeof wl.WL_WPA_PSK);
     }
-    wl.WL_WIRELESS_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbMode, 9));
-    if (wl.WL_SECURITY_MODE == 1) {
+    wl.WL_WIRELESS_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbMode, klv::WL_MODE_BGN));
+    if (wl.WL_SECURITY_MODE == klv::SEC_WEP) {
         const int len = SelectedValue(ui->CmbWEP, 0);
         if (!CheckWEPKey(ui->EdtKey1, len)) return;
         wl.WL_WEPKEY_LEN = static_cast<uint32_t>(len);
         StoreKeyField(wl.WL_WEPKEY, sizeof wl.WL_WEPKEY, WEPKeyText(ui->EdtKey1->text(), ui->EdtKey1->maxLength()));
-        wl.WL_AUTH_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbAuthen, 2));
+        wl.WL_AUTH_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbAuthen, klv::WEP_AUTH_AUTO));
     }
-    if (wl.WL_SECURITY_MODE == 2) {
+    if (wl.WL_SECURITY_MODE == klv::SEC_WPA) {
         if (!CheckPSK(ui->EdtPassphrase)) return;
-        wl.WL_WPA_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbWPAMode, 2));
+        wl.WL_WPA_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbWPAMode, klv::WPA_MODE_AUTO));
         StoreKeyField(wl.WL_WPA_PSK, sizeof wl.WL_WPA_PSK, ui->EdtPassphrase->text());
         wl.WL_WPA_CIPHER = CipherFromText(ui->LbCipherValue->text());
     }
     PostPage(PAGE_NEXT);
 }
 
-void TFrameWlProfSecurity::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfSecurity::BtnBackClick() { PostPage(PAGE_BACK); }

@@ -19,9 +19,7 @@ public:
 
 private:
     void CmbSecuritySelect();
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
     void MoveSecurityRows();
 
     std::unique_ptr<Ui::TFrameWlProfSecurity> ui;

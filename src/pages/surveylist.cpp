@@ -99,6 +99,15 @@ public:
         painter->restore();
     }
 
+    // Rows are one pixel higher than the icons, so an icon never touches
+    // the next row.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (auto* list = qobject_cast<const QTreeWidget*>(option.widget))
+            size.setHeight(std::max(size.height(), list->iconSize().height() + 1));
+        return size;
+    }
+
 private:
     // The selection frame runs round the whole row: each cell draws its part.
     static void PaintSelection(QPainter* p, const QRect& r, int column, const QTreeWidget* list) {

@@ -9,6 +9,7 @@
 #include "host/utility.h"
 #include "pages/accessutil.h"
 #include "platform/ui.h"
+#include "protocol/codes.h"
 
 namespace {
 
@@ -35,30 +36,37 @@ int SelectedValue(const QComboBox* combo, int def) {
 }
 
 int SecurityFromSurvey(const SurveyEntry& e) {
-    if (e.Encryption == 0) return 0;
-    if (e.Encryption == 1) return 1;
-    return e.Authentication >= 2 && e.Authentication <= 4 ? 2 : 0;
+    if (e.Encryption == klv::ENC_NONE) return klv::SEC_NONE;
+    if (e.Encryption == klv::ENC_WEP) return klv::SEC_WEP;
+    // Pre-shared keys only: the enterprise kinds are not offered.
+    const bool preShared = e.Authentication == klv::AUTH_WPA_PSK || e.Authentication == klv::AUTH_WPA2_PSK ||
+                           e.Authentication == klv::AUTH_WPA_WPA2_PSK;
+    return preShared ? klv::SEC_WPA : klv::SEC_NONE;
 }
 
-int WpaModeFromSurvey(const SurveyEntry& e) { return e.Authentication == 2 ? 0 : e.Authentication == 3 ? 1 : 2; }
+int WpaModeFromSurvey(const SurveyEntry& e) {
+    if (e.Authentication == klv::AUTH_WPA_PSK) return klv::WPA_MODE_WPA;
+    if (e.Authentication == klv::AUTH_WPA2_PSK) return klv::WPA_MODE_WPA2;
+    return klv::WPA_MODE_AUTO;
+}
 
 void CmbWEPSelect(const QComboBox* cmbWEP, QLineEdit* edtKey) {
-    edtKey->setMaxLength(SelectedValue(cmbWEP, 0) == 1 ? kWep128Max : kWep64Max);
+    edtKey->setMaxLength(SelectedValue(cmbWEP, klv::WEP_KEY_64) == klv::WEP_KEY_128 ? kWep128Max : kWep64Max);
     edtKey->clear();
 }
 
 void CmbWPAModeSelect(const QComboBox* cmbWPAMode, QLabel* lbCipherValue) {
     switch (SelectedValue(cmbWPAMode, -1)) {
-        case 0: lbCipherValue->setText(g_Var.CipherTKIP); break;
-        case 1: lbCipherValue->setText(g_Var.CipherAES); break;
+        case klv::WPA_MODE_WPA: lbCipherValue->setText(g_Var.CipherTKIP); break;
+        case klv::WPA_MODE_WPA2: lbCipherValue->setText(g_Var.CipherAES); break;
         default: lbCipherValue->setText(g_Var.CipherAuto); break;
     }
 }
 
 uint32_t CipherFromText(const QString& text) {
-    if (text == g_Var.CipherTKIP) return 0;
-    if (text == g_Var.CipherAES) return 1;
-    return 2;
+    if (text == g_Var.CipherTKIP) return klv::WPA_CIPHER_TKIP;
+    if (text == g_Var.CipherAES) return klv::WPA_CIPHER_AES;
+    return klv::WPA_CIPHER_AUTO;
 }
 
 WepKeyKind ClassifyWEPKey(const QString& key, int maxLen) {
@@ -75,8 +83,8 @@ bool CheckWEPKey(QLineEdit* edtKey, int len) {
     // The general text first; a setting of the specific key replaces it.
     QString text = g_Var.MessageText("ER_WEPKey", QStringLiteral("You have entered an incorrect WEP key. Please try again."));
     const bool fullLength = ByteLength(edtKey->text()) == maxLen;
-    if (len == 0) text = g_Var.MessageText(fullLength ? "ER_WEP64Hex" : "ER_WEP64", text);
-    if (len == 1) text = g_Var.MessageText(fullLength ? "ER_WEP128Hex" : "ER_WEP128", text);
+    if (len == klv::WEP_KEY_64) text = g_Var.MessageText(fullLength ? "ER_WEP64Hex" : "ER_WEP64", text);
+    if (len == klv::WEP_KEY_128) text = g_Var.MessageText(fullLength ? "ER_WEP128Hex" : "ER_WEP128", text);
     ShowInfo(edtKey->window(), text);
     return false;
 }

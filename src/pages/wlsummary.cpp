@@ -10,6 +10,7 @@
 #include "pages/surveylist.h"
 #include "platform/net.h"
 #include "platform/ui.h"
+#include "protocol/codes.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string FieldText(const char* field, size_t size) { return std::string(field
 void FillInfoRows(const SummaryLabels& l, SummaryKind kind, const WlSetting& wl, const QString& section) {
     for (QLabel* label : {l.LbInfo1, l.LblInfo1, l.LbInfo2, l.LblInfo2, l.LbInfo3, l.LblInfo3}) label->clear();
     const bool showKey = kind == SummaryKind::Profile;
-    if (wl.WL_SECURITY_MODE == 1) {
+    if (wl.WL_SECURITY_MODE == klv::SEC_WEP) {
         l.LbInfo1->setText(PageText(section, "LbWEPMode", QStringLiteral("WEP Key Length:")));
         l.LblInfo1->setText(WepLengthText(wl.WL_WEPKEY_LEN));
         l.LbInfo2->setText(PageText(section, "LbAuthen", QStringLiteral("Authentication:")));
@@ -43,7 +44,7 @@ void FillInfoRows(const SummaryLabels& l, SummaryKind kind, const WlSetting& wl,
             l.LbInfo3->setText(PageText(section, "LbKey", QStringLiteral("Key:")));
             l.LblInfo3->setText(QString::fromStdString(FieldText(wl.WL_WEPKEY, sizeof wl.WL_WEPKEY)));
         }
-    } else if (wl.WL_SECURITY_MODE == 2) {
+    } else if (wl.WL_SECURITY_MODE == klv::SEC_WPA) {
         l.LbInfo1->setText(PageText(section, "LbWPAMode", QStringLiteral("WPA Mode:")));
         l.LblInfo1->setText(WpaModeText(wl.WL_WPA_MODE));
         l.LbInfo2->setText(PageText(section, "LbCipher", QStringLiteral("Cipher Type:")));

@@ -5,11 +5,11 @@
 // device and the wizard agreeing on the new password.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -24,38 +24,29 @@
 #include "device/simdevice.h"
 #include "guiapp.h"
 #include "host/utility.h"
-#include "pages/formautorun.h"
+#include "app/formautorun.h"
 #include "pages/framechangepswd.h"
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
 #include "pages/formwpssurvey.h"
-#include "pages/framesetupmethod.h"
 #include "pages/framesetwlmethod.h"
-#include "pages/framesuccess.h"
-#include "pages/frameunplugdevice.h"
-#include "pages/framewlprofconfirm.h"
 #include "pages/framewlprofile.h"
-#include "pages/framewlprofsecurity.h"
 #include "pages/framewlprofssid.h"
-#include "pages/framewpsconfirm.h"
-#include "pages/framewpsdiagram.h"
-#include "pages/framewpsmethod.h"
 #include "pages/surveylist.h"
+#include "pagectl.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
 #include "simtest.h"
 
 namespace {
 
+// A button of the launcher, by its name.
+QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(FormAutorun, name); }
+
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
 const QString kErConnect = "Unable to connect to the device.";
-
-template <class T = QWidget>
-T* Child(QWidget* parent, const char* name) {
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
 
 class WizardRunTest : public SimTest {
 protected:
@@ -71,81 +62,83 @@ protected:
         return false;
     }
 
-    // What the user does when the wizard waits for them; called every 300
-    // virtual milliseconds while the wizard runs.
     // The page where the run ends: the wireless setup-method page, or the
     // success page after the manual wireless setup.
     TFrameBase* goal() const {
-        return manualPath || wpsPath ? static_cast<TFrameBase*>(FormMain->FrameSuccess1) : FormMain->FrameSetWlMethod1;
+        return manualPath || wpsPath ? FormMain->Nav.Pages.Success : FormMain->Nav.Pages.SetWlMethod;
     }
+    TFrameWlProfile* profile() const { return static_cast<TFrameWlProfile*>(FormMain->Nav.Pages.WlProfile); }
 
     // The survey dialog: wait for the list, pick the home network, or
     // survey again when it is not there.
     void actOnSurvey(TFormWPSSurvey& d) {
-        auto* list = Child<TSortListView>(&d, "SurveyList");
-        if (!Child<QWidget>(&d, "PlSearch")->isHidden()) return;
+        auto* list = Ctl<TSortListView>(&d, "SurveyList");
+        if (!Ctl<QWidget>(&d, "PlSearch")->isHidden()) return;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             if (list->topLevelItem(i)->text(SURVEY_COL_SSID) == "HomeNet") {
                 list->setCurrentItem(list->topLevelItem(i));
-                Child<QPushButton>(&d, "BtnSelect")->click();
+                Ctl<QAbstractButton>(&d, "BtnSelect")->click();
                 return;
             }
         }
-        if (Child<QWidget>(&d, "BtnRefresh")->isEnabled()) Child<QPushButton>(&d, "BtnRefresh")->click();
+        if (Ctl<QWidget>(&d, "BtnRefresh")->isEnabled()) Ctl<QAbstractButton>(&d, "BtnRefresh")->click();
     }
     // The manual wireless setup, sub-page by sub-page.
     void actOnProfile() {
-        TFrameWlProfile* box = FormMain->FrameWlProfile1;
+        TFrameWlProfile* box = profile();
         TFrameBase* sub = box->CurSubPage;
         if (sub == box->FrameWlProfSSID1) {
-            if (Child<QLineEdit>(sub, "EdtSSID")->text() != "HomeNet")
-                Child<QPushButton>(sub, "BtnSelect")->click();  // returns when the dialog closes
+            if (Ctl<QLineEdit>(sub, "EdtSSID")->text() != "HomeNet")
+                Ctl<QAbstractButton>(sub, "BtnSelect")->click();  // returns when the dialog closes
             else
-                Child<QPushButton>(sub, "BtnNext")->click();
+                Ctl<QAbstractButton>(sub, "BtnNext")->click();
         } else if (sub == box->FrameWlProfSecurity1) {
-            Child<QLineEdit>(sub, "EdtPassphrase")->setText("correct horse battery");
-            Child<QPushButton>(sub, "BtnNext")->click();
+            Ctl<QLineEdit>(sub, "EdtPassphrase")->setText("correct horse battery");
+            Ctl<QAbstractButton>(sub, "BtnNext")->click();
         } else if (sub == box->FrameWlProfConfirm1) {
             if (!savedAndPrinted) {
                 savedAndPrinted = true;
                 dialogs().expectSaveFile(dir.filePath("summary.txt"));
-                Child<QPushButton>(sub, "BtnSave")->click();
+                Ctl<QAbstractButton>(sub, "BtnSave")->click();
                 dialogs().expectPrint(true);
-                Child<QPushButton>(sub, "BtnPrint")->click();
+                Ctl<QAbstractButton>(sub, "BtnPrint")->click();
             }
-            Child<QPushButton>(sub, "BtnNext")->click();  // Connect
+            Ctl<QAbstractButton>(sub, "BtnNext")->click();  // Connect
         }
     }
 
+    // What the user does when the wizard waits for them; called every 300
+    // virtual milliseconds while the wizard runs.
     void actAsUser(klvdev::SimDevice& dev) {
         TFrameBase* page = FormMain->CurPage;
-        if (TFormWPSSurvey* d = FormMain->FrameWlProfile1->FrameWlProfSSID1->SurveyDialog()) {
+        if (TFormWPSSurvey* d = profile()->FrameWlProfSSID1->SurveyDialog()) {
             actOnSurvey(*d);
             return;
         }
         if (progressShown() || !FormMain->isVisible()) return;
         if (world().now() > kGiveUpMs) page = nullptr;
         if (visited.empty() || visited.back() != page) visited.push_back(page);
-        if (page == FormMain->FrameDevList1) {
-            TFrameDevList* p = FormMain->FrameDevList1;
-            if (!p->PlSearch->isHidden()) return;  // still searching
+        if (page == FormMain->Nav.Pages.DevList) {
+            TFrameBase* p = FormMain->Nav.Pages.DevList;
+            if (!Ctl<QWidget>(p, "PlSearch")->isHidden()) return;  // still searching
             const QString mac = QString::fromStdString(MacToText(dev.state().mac.data()));
-            for (int i = 0; i < p->LvDevList->topLevelItemCount(); ++i) {
-                if (p->LvDevList->topLevelItem(i)->text(1) == mac) {
-                    p->LvDevList->setCurrentItem(p->LvDevList->topLevelItem(i));
-                    p->BtnCfg->click();
+            auto* list = Ctl<TSortListView>(p, "LvDevList");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->text(1) == mac) {
+                    list->setCurrentItem(list->topLevelItem(i));
+                    Ctl<QAbstractButton>(p, "BtnCfg")->click();
                     return;
                 }
             }
             ++refreshes;
-            p->BtnRefresh->click();
-        } else if (page == FormMain->FramePassword1) {
-            FormMain->FramePassword1->EdtPassword->setText("admin");
-            FormMain->FramePassword1->BtnLogin->click();
-        } else if (page == FormMain->FrameChangePswd1) {
-            FormMain->FrameChangePswd1->EdtPassword->setText("n3wPass");
-            FormMain->FrameChangePswd1->EdtRetypePswd->setText("n3wPass");
-            FormMain->FrameChangePswd1->BtnChangePswd->click();
+            Ctl<QAbstractButton>(p, "BtnRefresh")->click();
+        } else if (page == FormMain->Nav.Pages.Password) {
+            Ctl<QLineEdit>(page, "EdtPassword")->setText("admin");
+            Ctl<QAbstractButton>(page, "BtnLogin")->click();
+        } else if (page == FormMain->Nav.Pages.ChangePswd) {
+            Ctl<QLineEdit>(page, "EdtPassword")->setText("n3wPass");
+            Ctl<QLineEdit>(page, "EdtRetypePswd")->setText("n3wPass");
+            Ctl<QAbstractButton>(page, "BtnChangePswd")->click();
         } else if (page == goal() || !page) {
             // Arrived (or given up): leave the wizard, which ends the program.
             reachedWithKey = page == goal() ? g_Var.Password : std::string("-");
@@ -153,21 +146,18 @@ protected:
             done = true;
             dialogs().expectMessage(kExit, plat::IDYES);
             plat::PostMessage(plat::MainWindow(), UM_PAGE, PAGE_EXIT, 0);
-        } else if (page == FormMain->FrameSetWlMethod1) {
-            Child<QRadioButton>(page, wpsPath ? "RBtnWPS" : "RBtnManual")->click();
-            Child<QPushButton>(page, "BtnNext")->click();
-        } else if (page == FormMain->FrameWPSMethod1) {
+        } else if (page == FormMain->Nav.Pages.SetWlMethod) {
+            Ctl<QRadioButton>(page, wpsPath ? "RBtnWPS" : "RBtnManual")->click();
+            Ctl<QAbstractButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->Nav.Pages.WPSMethod) {
             // Push button: the progress page that follows runs it.
-            Child<QRadioButton>(page, "RBtnPBC")->click();
-            Child<QPushButton>(page, "BtnNext")->click();
-        } else if (page == FormMain->FrameWPSConfirm1) {
-            Child<QPushButton>(page, "BtnNext")->click();
-        } else if (page == FormMain->FrameSetupMethod1) {
-            FormMain->FrameSetupMethod1->BtnNext->click();  // DHCP
-        } else if (page == FormMain->FrameWlProfile1) {
+            Ctl<QRadioButton>(page, "RBtnPBC")->click();
+            Ctl<QAbstractButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->Nav.Pages.SetupMethod || page == FormMain->Nav.Pages.UnplugDevice ||
+                   page == FormMain->Nav.Pages.WPSConfirm) {
+            Ctl<QAbstractButton>(page, "BtnNext")->click();  // DHCP; unplugged
+        } else if (page == FormMain->Nav.Pages.WlProfile) {
             actOnProfile();
-        } else if (page == FormMain->FrameUnplugDevice1) {
-            FormMain->FrameUnplugDevice1->BtnNext->click();
         }
     }
     void userEvery300ms(klvdev::SimDevice& dev) {
@@ -216,20 +206,20 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
     world().runUntilIdle();
 
     userEvery300ms(dev);
-    FormAutorun->BtnSetupWizard->click();  // returns when the wizard closes
+    launcherButton("BtnSetupWizard")->click();  // returns when the wizard closes
 
     ASSERT_TRUE(done);
     ASSERT_GE(visited.size(), 4u);
-    EXPECT_EQ(visited.front(), FormMain->FrameDevList1);
-    EXPECT_EQ(visited.back(), FormMain->FrameSetWlMethod1)
+    EXPECT_EQ(visited.front(), FormMain->Nav.Pages.DevList);
+    EXPECT_EQ(visited.back(), FormMain->Nav.Pages.SetWlMethod)
         << "gave up after " << world().now() << " ms, " << refreshes << " refreshes, "
         << dialogs().unexpected.size() << " boxes";
     // Failures only ever sent the user back to the page to try again.
     std::vector<TFrameBase*> order;
     for (TFrameBase* p : visited)
         if (order.empty() || order.back() != p) order.push_back(p);
-    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->FrameDevList1, FormMain->FramePassword1,
-                                               FormMain->FrameChangePswd1, FormMain->FrameSetWlMethod1}));
+    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->Nav.Pages.DevList, FormMain->Nav.Pages.Password,
+                                               FormMain->Nav.Pages.ChangePswd, FormMain->Nav.Pages.SetWlMethod}));
 
     EXPECT_EQ(dev.state().password, "n3wPass");
     EXPECT_EQ(reachedWithKey, "n3wPass");
@@ -263,23 +253,22 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan)
     world().runUntilIdle();
 
     userEvery300ms(dev);
-    FormAutorun->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
 
     ASSERT_TRUE(done);
     std::vector<TFrameBase*> order;
     for (TFrameBase* p : visited)
         if (order.empty() || order.back() != p) order.push_back(p);
-    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->FrameDevList1, FormMain->FramePassword1,
-                                               FormMain->FrameChangePswd1, FormMain->FrameSetWlMethod1,
-                                               FormMain->FrameSetupMethod1, FormMain->FrameWlProfile1,
-                                               FormMain->FrameUnplugDevice1, FormMain->FrameSuccess1}))
+    const WizardPages& pages = FormMain->Nav.Pages;
+    EXPECT_EQ(order, (std::vector<TFrameBase*>{pages.DevList, pages.Password, pages.ChangePswd, pages.SetWlMethod,
+                                               pages.SetupMethod, pages.WlProfile, pages.UnplugDevice, pages.Success}))
         << "gave up after " << world().now() << " ms";
 
     // The device holds the network that was chosen, with its key, on DHCP.
     EXPECT_EQ(dev.state().station.ssid, "HomeNet");
-    EXPECT_EQ(dev.state().station.security, klvdev::SEC_WPA);
+    EXPECT_EQ(dev.state().station.security, klv::SEC_WPA);
     EXPECT_EQ(dev.state().station.wpaPsk, "correct horse battery");
-    EXPECT_EQ(dev.state().station.wpaMode, 1);  // WPA2, from the survey
+    EXPECT_EQ(dev.state().station.wpaMode, klv::WPA_MODE_WPA2);  // from the survey
     EXPECT_TRUE(dev.state().dhcp);
 
     QFile saved(dir.filePath("summary.txt"));
@@ -316,18 +305,18 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessByPushButtonOnALossyLan) {
     world().runUntilIdle();
 
     userEvery300ms(dev);
-    FormAutorun->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
 
     ASSERT_TRUE(done);
     // A failed run goes back to the method page, from which the user tries
     // again; otherwise the pages follow one another.
+    const WizardPages& pages = FormMain->Nav.Pages;
     std::vector<TFrameBase*> order;
     for (TFrameBase* p : visited)
-        if (p != FormMain->FrameWPSDiagram1 && (order.empty() || order.back() != p)) order.push_back(p);
-    const std::vector<TFrameBase*> head{FormMain->FrameDevList1, FormMain->FramePassword1, FormMain->FrameChangePswd1,
-                                        FormMain->FrameSetWlMethod1, FormMain->FrameWPSMethod1};
-    const std::vector<TFrameBase*> tail{FormMain->FrameWPSMethod1, FormMain->FrameWPSConfirm1,
-                                        FormMain->FrameUnplugDevice1, FormMain->FrameSuccess1};
+        if (p != pages.WPSDiagram && (order.empty() || order.back() != p)) order.push_back(p);
+    const std::vector<TFrameBase*> head{pages.DevList, pages.Password, pages.ChangePswd, pages.SetWlMethod,
+                                        pages.WPSMethod};
+    const std::vector<TFrameBase*> tail{pages.WPSMethod, pages.WPSConfirm, pages.UnplugDevice, pages.Success};
     ASSERT_GE(order.size(), head.size() + tail.size() - 1) << "gave up after " << world().now() << " ms";
     EXPECT_TRUE(std::equal(head.begin(), head.end(), order.begin()));
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), order.end() - tail.size()));

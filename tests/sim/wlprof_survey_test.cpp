@@ -131,6 +131,7 @@ TEST(SurveyListDrawing, StripesRunBelowTheRowsAndTheSelectionIsFramed) {
     list.show();
     const QImage shot = list.viewport()->grab().toImage();
     const int h = list.visualItemRect(list.topLevelItem(0)).height();
+    EXPECT_EQ(h, list.iconSize().height() + 1);  // icons never touch the next row
     const int x = 20;  // in the icon column, which has no text (and no icons without a skin)
     EXPECT_EQ(shot.pixelColor(x, h / 2), QColor(255, 255, 255));
     EXPECT_EQ(shot.pixelColor(x, h + h / 2), QColor(229, 236, 248));  // selected row 1
@@ -256,6 +257,8 @@ TEST_F(SsidPageTest, TheWpsDialogListsOnlyNetworksOfferingWps) {
     TFormWPSSurvey d(page, true);
     world().schedule(2000, [&] {
         EXPECT_EQ(Column(*listOf(d), SURVEY_COL_SSID), (QStringList{"HomeNet", "Neighbour"}));
+        // Centred over the window that holds the page.
+        EXPECT_LE((d.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
         click(&d, "BtnCancel");
     });
     // The dialog's owner forwards the engine's messages, as the pages do.
