@@ -289,7 +289,7 @@ int Session::wpsResult(const klvflow::WpsRun& run, const QJsonArray& reported) {
     switch (run.Why()) {
         case Failure::WpsFailed:
             return finish("failed", kRefused,
-                          run.LastStatus() == klvflow::kWpsIdle ? "WPS failed: the device went idle" : "WPS failed");
+                          run.LastStatus() == klv::WPS_IDLE ? "WPS failed: the device went idle" : "WPS failed");
         case Failure::TimeLimit: return finish("timeout", kNoReply, "No end of the WPS run within 180 s");
         case Failure::Refused:
             if (request == REQ_WPS_PBC || request == REQ_WPS_PIN)

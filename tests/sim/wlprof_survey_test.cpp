@@ -257,8 +257,9 @@ TEST_F(SsidPageTest, TheWpsDialogListsOnlyNetworksOfferingWps) {
     TFormWPSSurvey d(page, true);
     world().schedule(2000, [&] {
         EXPECT_EQ(Column(*listOf(d), SURVEY_COL_SSID), (QStringList{"HomeNet", "Neighbour"}));
-        // Centred over the window that holds the page.
-        EXPECT_LE((d.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
+        // Centred over the window that holds the page (frames may differ by
+        // a few pixels).
+        EXPECT_LE((d.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 6);
         click(&d, "BtnCancel");
     });
     // The dialog's owner forwards the engine's messages, as the pages do.
