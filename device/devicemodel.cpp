@@ -181,6 +181,28 @@ bool DeviceModel::hasSession(uint32_t ip, const Mac& mac) const {
     return std::any_of(sessions_.begin(), sessions_.end(), [&](const Session& s) { return s.ip == ip && s.mac == mac; });
 }
 
+void DeviceModel::expireSessions(uint64_t nowMs) {
+    const auto idle = [&](const Session& s) { return nowMs >= s.lastMs + kSessionIdleLimitMs; };
+    for (const Session& s : sessions_)
+        if (idle(s)) NOTE("  session of " + ipText(s.ip) + " " + MacText(s.mac) + " ended after being idle");
+    sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), idle), sessions_.end());
+}
+
+void DeviceModel::openSession(uint32_t ip, const Mac& mac, uint16_t port, uint64_t nowMs) {
+    if (Session* s = findSession(ip, mac)) {
+        s->port = port;
+        s->lastMs = nowMs;
+        return;
+    }
+    if (sessions_.size() >= kMaxSessions) {
+        auto oldest = std::min_element(sessions_.begin(), sessions_.end(),
+                                       [](const Session& a, const Session& b) { return a.lastMs < b.lastMs; });
+        NOTE("  session of " + ipText(oldest->ip) + " " + MacText(oldest->mac) + " ended for a new one");
+        sessions_.erase(oldest);
+    }
+    sessions_.push_back({ip, mac, port, nowMs});
+}
+
 DeviceModel::Session* DeviceModel::findSession(uint32_t ip, const Mac& mac) {
     for (auto& s : sessions_)
         if (s.ip == ip && s.mac == mac) return &s;
@@ -669,6 +691,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
     Mac client;
     std::memcpy(client.data(), data + klv::kOffAddress, 6);
     if (client == state_.mac) return {};  // our own packet heard back
+    expireSessions(nowMs);
     const uint8_t opcode = data[klv::kOffOpcode];
     const size_t length = klv::ReadU16(data + klv::kOffLength);
     const std::string from = trace ? ipText(srcIp) + ":" + std::to_string(srcPort) + " " + MacText(client) : std::string();
@@ -733,12 +756,7 @@ std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uin
             NOTE("  refused (fault refuse)");
             return send(kind, result(opcode, false), srcIp, srcPort, localPort, true);
         }
-        if (Session* s = findSession(srcIp, client)) {
-            s->port = srcPort;
-            s->lastMs = nowMs;
-        } else {
-            sessions_.push_back({srcIp, client, srcPort, nowMs});
-        }
+        openSession(srcIp, client, srcPort, nowMs);
         Reply r = result(opcode, true);
         if (config_.loginPort) {
             const uint8_t p[2] = {uint8_t(config_.loginPort >> 8), uint8_t(config_.loginPort & 0xFF)};

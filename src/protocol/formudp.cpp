@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kBroadcastText = "255.255.255.255";
 const klv::Mac kAllOnes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr int kSurveyRecordSize = 49;
+// A WPS PIN lets a client join the network: logged as read, never its digits.
+constexpr const char* kMaskedPin = "********";
 
 uint64_t macKey(const uint8_t* mac) {
     uint64_t k = 0;
@@ -567,12 +569,12 @@ void TFormUDP::readConfig(const uint8_t* payload, int length, bool station) {
                 if (station) {
                     CopyTextField(g_Var.ApClientPIN, sizeof g_Var.ApClientPIN, reinterpret_cast<const char*>(v),
                                   t.length);
-                    DebugPrint("  AP Client PIN Code = %s", g_Var.ApClientPIN);
+                    DebugPrint("  AP Client PIN Code = %s", kMaskedPin);
                     return;
                 }
                 if (!hasWord) break;
                 wl.WL_WPS_PIN = klv::ReadU32(v);
-                DebugPrint("  WL_WPS_PIN=0x%08X", wl.WL_WPS_PIN);
+                DebugPrint("  WL_WPS_PIN=%s", kMaskedPin);
                 return;
             default: break;
         }

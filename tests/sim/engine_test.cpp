@@ -569,7 +569,7 @@ TEST_F(EngineTest, ConfigurationRepliesFillTheRecords) {
          },
          {"  WL_WEPKEY_INDEX=4", "  WL_WPA_CIPHER=2"}},
         {"device pin is a number", false, Tlv(0x6C, Bytes{0x00, 0xBC, 0x61, 0x4E}),
-         [] { EXPECT_EQ(g_Var.CurWlSetting.WL_WPS_PIN, 12345678u); }, {"  WL_WPS_PIN=0x00BC614E"}},
+         [] { EXPECT_EQ(g_Var.CurWlSetting.WL_WPS_PIN, 12345678u); }, {"  WL_WPS_PIN=********"}},
         {"wireless mode is not read from the access-point reply", false, Tlv(0x54, Bytes{6}),
          [] { EXPECT_EQ(g_Var.CurWlSetting.WL_WIRELESS_MODE, 0u); }, {"  TLV=0x54"}},
         {"station reply reads the wireless mode", true, Tlv(0x54, Bytes{6}),
@@ -579,7 +579,7 @@ TEST_F(EngineTest, ConfigurationRepliesFillTheRecords) {
              EXPECT_STREQ(g_Var.ApClientPIN, "87654321");
              EXPECT_EQ(g_Var.CurWlSetting.WL_WPS_PIN, 0u);
          },
-         {"  AP Client PIN Code = 87654321"}},
+         {"  AP Client PIN Code = ********"}},
         {"overlong texts are cut to their fields", true,
          Tlv(0x50, std::string(40, 's')) + Tlv(0x6C, std::string(30, '9')),
          [] {
