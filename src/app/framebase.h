@@ -3,11 +3,23 @@
 // another page; its Exit, Next and Back buttons post UM_PAGE to the
 // application's main window, and the wizard window switches pages through
 // the six virtual operations below.
+//
+// A page's constructor calls SetupPage(*ui): the layout is built and the
+// buttons named BtnExit, BtnBack and BtnNext are wired to the three click
+// handlers, whose defaults post Exit, Back and Next. InitPage gives the page
+// its skin (ImgBG the page background, every TTrifaceBtn the standard
+// faces) and its texts from the settings file. A page overrides only what
+// does more; see docs/CODING_GUIDELINES.md for the skeleton.
 
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
 
+#include "app/wizardvalues.h"
 #include "platform/platform.h"
+
+class QComboBox;
 
 // Window messages of the application (the platform's user range).
 inline constexpr uint32_t UM_PAGE = 32868;
@@ -24,7 +36,7 @@ public:
     // The page from which this one was last entered going forward.
     TFrameBase* PrevPage = nullptr;
 
-    // direction: 0 forward, 1 back.
+    // direction: DIR_FORWARD or DIR_BACK.
     virtual void InitPage();
     virtual void FinalizePage();
     virtual bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param);
@@ -36,6 +48,37 @@ public:
     QString pageClassName() const;
 
 protected:
+    // Builds the page from its layout and wires its Exit, Back and Next buttons.
+    template <class Ui>
+    void SetupPage(Ui& ui) {
+        ui.setupUi(this);
+        ConnectPageButtons();
+    }
+
+    // Clicks of BtnExit, BtnBack, BtnNext; by default they post UM_PAGE.
+    virtual void BtnExitClick();
+    virtual void BtnBackClick();
+    virtual void BtnNextClick();
+
     // Posts UM_PAGE with PAGE_EXIT / PAGE_NEXT / PAGE_BACK to the main window.
     void PostPage(plat::WPARAM request) const;
+
+    // ImgBG gets the page background and every bitmap button of this page
+    // (not of a page inside it) the standard normal, mouse-over and pressed
+    // faces. Nothing without a skin. InitPage calls it.
+    void ApplySkin();
+
+    // The child widget of this page (not of a page inside it) named name.
+    template <class W>
+    W* PageChild(const char* name) const {
+        return qobject_cast<W*>(OwnChild(name));
+    }
+
+private:
+    void ConnectPageButtons();
+    QWidget* OwnChild(const char* name) const;
+    bool OwnsWidget(const QWidget* w) const;
 };
+
+// Empties the list, then adds each text with its number as item data.
+void FillOptions(QComboBox* combo, std::initializer_list<std::pair<QString, int>> items);

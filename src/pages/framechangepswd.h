@@ -4,16 +4,17 @@
 // logout, login with the new password, configuration read. Skip keeps the
 // old password.
 //
-// The password is also the cipher key, and the engine switches to the new
-// one as soon as it sends the change. The page keeps the key in step with
-// the device: a refused change restores the old key, and after a lost
-// change request the re-login finds out which of the two the device has.
+// The password is also the cipher key; the exchange is the password-change
+// workflow (protocol/changepassword.h), which keeps the key in step with
+// the device. The page hands it the engine's notices while the dialog is
+// up and ends the dialog on its result.
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/framebase.h"
+#include "protocol/changepassword.h"
 
 class QGroupBox;
 class QLabel;
@@ -60,29 +61,13 @@ public:
     void SendChangePswdStep();
 
 private:
-    // Where the exchange of one press stands.
-    enum class Step {
-        None,
-        Login,       // not logged in: a login first, then the change
-        LoginAlt,    // that login failed: the other possible password
-        Change,      // the change request is awaited
-        ReloginNew,  // accepted: logout, login with the new password
-        ReloginOld,  // the change timed out: login with the old password
-        ProbeNew,    // the old password was not taken: login with the new one
-        ReadConfig,  // the configuration read that ends the exchange
-    };
-    void relogin(Step step);
-    void loginAnswered(bool accepted);
-    void finish(int result);
+    void finished(klvflow::FlowState state);
 
     std::unique_ptr<Ui::TFrameChangePswd> ui;
     TFormProgress* progress_ = nullptr;  // while a change runs
-    std::string oldPassword_;            // the key the device had before the change
-    std::string newPassword_;
-    Step step_ = Step::None;
-    // After the re-login with the old key, whether the change is sent again.
-    bool retryAfterRelogin_ = false;
+    // The exchange of the press under way (kept until the next press).
+    std::unique_ptr<klvflow::ChangePassword> flow_;
     // The other password the device may have, when an exchange could not
     // find out whether its change was made.
-    std::optional<std::string> altKey_;
+    std::optional<std::string> otherKey_;
 };

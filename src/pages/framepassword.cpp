@@ -54,7 +54,8 @@ void TFramePassword::PageShown(TFrameBase* fromPage, int direction, plat::LPARAM
 
 void TFramePassword::BtnLoginClick() {
     if (progress_) return;  // a login is already running
-    g_Var.Password = EdtPassword->text().toLocal8Bit().toStdString();
+    // What the user typed is the key of the session to come.
+    if (FormUDP) FormUDP->SetSessionKey(EdtPassword->text().toLocal8Bit().toStdString());
 
     auto* dialog = new TFormProgress();
     progress_ = dialog;

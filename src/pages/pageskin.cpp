@@ -1,6 +1,5 @@
 #include "pages/pageskin.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
 
@@ -17,9 +16,4 @@ void SetButtonFaces(std::initializer_list<TTrifaceBtn*> buttons) {
     for (TTrifaceBtn* b : buttons) {
         if (b) b->SetFaces(FormRes->ImgBtnN, FormRes->ImgBtnH, FormRes->ImgBtnD);
     }
-}
-
-void FillOptions(QComboBox* combo, std::initializer_list<std::pair<QString, int>> items) {
-    combo->clear();
-    for (const auto& [text, value] : items) combo->addItem(text, value);
 }

@@ -3,11 +3,10 @@
 // faces of its buttons come from the skin (FormRes), and its drop-down lists
 // hold option texts with their numbers attached.
 
-#include <QString>
 #include <initializer_list>
-#include <utility>
 
-class QComboBox;
+#include "app/framebase.h"  // FillOptions
+
 class QLabel;
 class TTrifaceBtn;
 
@@ -15,5 +14,3 @@ class TTrifaceBtn;
 void SetPageBackground(QLabel* image);
 // FormRes->ImgBtnN / ImgBtnH / ImgBtnD as normal, mouse-over and pressed faces.
 void SetButtonFaces(std::initializer_list<TTrifaceBtn*> buttons);
-// Empties the list, then adds each text with its number as item data.
-void FillOptions(QComboBox* combo, std::initializer_list<std::pair<QString, int>> items);

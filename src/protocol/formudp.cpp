@@ -173,13 +173,17 @@ bool TFormUDP::SendChangePswd(uint32_t wait, const std::string& newPassword) {
     klv::SetOpcodeAndLength(packet.data(), klv::OP_SET_CONFIG, static_cast<uint16_t>(length));
     CurRequest = REQ_CHANGE_PSWD;
     SendPacket(packet.data(), klv::kHeaderSize + length);  // under the old password
-    pswdBeforeChange_ = g_Var.Password;
-    g_Var.Password = newPassword;  // the reply comes under the new one
+    pswdBeforeChange_ = SessionKey();
+    SetSessionKey(newPassword);  // the reply comes under the new one
     startWait(wait);
     return true;
 }
 
-void TFormUDP::RestorePasswordBeforeChange() { g_Var.Password = pswdBeforeChange_; }
+void TFormUDP::RestorePasswordBeforeChange() { SetSessionKey(pswdBeforeChange_); }
+
+void TFormUDP::SetSessionKey(const std::string& key) { g_Var.Password = key; }
+
+const std::string& TFormUDP::SessionKey() const { return g_Var.Password; }
 
 bool TFormUDP::SendGetConfig(uint32_t wait) {
     return sendRequest("TFormUDP::SendGetConfig()", klv::OP_GET_CONFIG, REQ_GET_CONFIG, wait,

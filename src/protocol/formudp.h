@@ -54,6 +54,13 @@ public:
     void GetSurveyList(std::vector<SurveyEntry>& list) const;
     void GetWpsSurveyList(std::vector<SurveyEntry>& list) const;
 
+    // The session key: the administrator password that ciphers every
+    // payload after discovery. It changes here and nowhere else (the login
+    // page sets what the user typed, a password change the new one);
+    // g_Var.Password shows it to the pages.
+    void SetSessionKey(const std::string& key);
+    const std::string& SessionKey() const;
+
     // The password that was the key before the last SendChangePswd, and a
     // way back to it for a change that the device refused.
     const std::string& PasswordBeforeChange() const { return pswdBeforeChange_; }

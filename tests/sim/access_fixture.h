@@ -134,7 +134,7 @@ protected:
         engine().GetDeviceList(list);
         for (const DeviceEntry& e : list)
             if (std::memcmp(e.DeviceMac, dev.state().mac.data(), 6) == 0) g_Var.SelDevice = e;
-        g_Var.Password = dev.state().password;
+        engine().SetSessionKey(dev.state().password);
         engine().SendLogin(5000);
         world().runUntil([&] { return engine().CurRequest == REQ_NONE; }, 10000);
         settle();

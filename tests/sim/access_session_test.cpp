@@ -261,7 +261,7 @@ TEST_F(LoginTest, LostConfigurationReplyFailsAndDemonstrationModeMovesOnAllTheSa
 }
 
 TEST_F(LoginTest, BackKeepsWhatWasTypedAndForwardRefillsFromTheSession) {
-    g_Var.Password = "stored";
+    engine().SetSessionKey("stored");
     page->hide();
     enter(page, 0);
     EXPECT_EQ(page->EdtPassword->text(), "stored");

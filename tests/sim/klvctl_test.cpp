@@ -229,6 +229,7 @@ TEST_F(KlvctlTest, ChangePasswordFindsOutWhatTheDeviceHas) {
         {"only the answer lost", [](klvdev::FaultSpec& f) { f.silent = 1; }, klvctl::kDone, "n3w"},
         {"refused", [](klvdev::FaultSpec& f) { f.refuse = 1; }, klvctl::kRefused, "admin"},
         {"lost twice", [](klvdev::FaultSpec& f) { f.lose = 2; }, klvctl::kNoReply, "admin"},
+        {"both answers lost", [](klvdev::FaultSpec& f) { f.silent = 2; }, klvctl::kDone, "n3w"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
