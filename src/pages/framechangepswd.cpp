@@ -96,11 +96,18 @@ void TFrameChangePswd::BtnChangePswdClick() {
     // the device is known to have.
     if (flow_) flow_->Cancel();
 
-    if (result == 1) {
+    // A change the device took is done, even when what follows it went
+    // unanswered: the pages that follow log in again as they need.
+    if (result == 1 || PswdChanged) {
         PostPage(PAGE_NEXT);
         return;
     }
-    ShowPageMessage(this, "ER_CHANGE_PSWD", QStringLiteral("Unable to change password."));
+    if (flow_ && flow_->Result() == klvflow::ChangePassword::Outcome::Unknown)
+        ShowPageMessage(this, "ER_CHANGE_PSWD_UNKNOWN",
+                        QStringLiteral("It is not known whether the password was changed. Press Change Password "
+                                       "again: both passwords are tried."));
+    else
+        ShowPageMessage(this, "ER_CHANGE_PSWD", QStringLiteral("Unable to change password."));
     FocusEdit(EdtPassword);
     if (g_Var.NonWorking) PostPage(PAGE_NEXT);
 }

@@ -20,6 +20,8 @@ namespace {
 
 const QString kErLogin = QStringLiteral("Unable to login the deivce.");
 const QString kErChange = QStringLiteral("Unable to change password.");
+const QString kErChangeUnknown =
+    QStringLiteral("It is not known whether the password was changed. Press Change Password again: both passwords are tried.");
 
 std::string MacOf(const klvdev::SimDevice& d) { return MacToText(d.state().mac.data()); }
 
@@ -378,8 +380,9 @@ TEST_F(ChangePswdTest, ChangeThatNeverGetsThroughFailsAfterTheOneRetry) {
     EXPECT_TRUE(deviceAnswers());
 }
 
-TEST_F(ChangePswdTest, PressAfterAnExchangeThatEndedLoggedOutLogsInFirst) {
-    // The change is made, but the login that follows it is lost.
+TEST_F(ChangePswdTest, ChangeTakenIsDoneThoughTheLoginAfterItIsLostAndAPressThenLogsInFirst) {
+    // The change is made, but the login that follows it is lost: the
+    // password is changed all the same, and the wizard moves on.
     bool lostOnce = false;
     trace->onKind = [&](const std::string& kind) {
         if (kind == "logout" && !lostOnce) {
@@ -387,14 +390,16 @@ TEST_F(ChangePswdTest, PressAfterAnExchangeThatEndedLoggedOutLogsInFirst) {
             dev->model().fault(Kind::Login).lose = 1;
         }
     };
-    dialogs().expectMessage(kErChange);
     change("n3w", "n3w");
-    EXPECT_TRUE(wizard.requests.empty());
+    EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
     EXPECT_EQ(dev->state().password, "n3w");
     EXPECT_EQ(g_Var.Password, "n3w");  // accepted, so the new one
     EXPECT_FALSE(engine().LoggedIn);
 
+    // Back on the page, the exchange ended logged out: a press logs in first.
+    wizard.requests.clear();
     trace->kinds.clear();
+    enter(page, 1);
     change("third", "third");
     EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
     EXPECT_EQ(trace->kinds,
@@ -409,7 +414,7 @@ TEST_F(ChangePswdTest, OutcomeLeftOpenIsSettledByTheNextPress) {
     // password the device has.
     dev->model().fault(Kind::ChangePassword).silent = 1;
     dev->model().fault(Kind::Login).silent = 1;  // hits the first login it answers
-    dialogs().expectMessage(kErChange);
+    dialogs().expectMessage(kErChangeUnknown);
     change("n3w", "n3w");
     EXPECT_EQ(dev->state().password, "n3w");
     EXPECT_TRUE(wizard.requests.empty());

@@ -35,6 +35,8 @@ namespace {
 
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
+const QString kErChangeUnknown =
+    "It is not known whether the password was changed. Press Change Password again: both passwords are tried.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
 
 class WizardRunTest : public SimTest {
@@ -151,6 +153,7 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
     EXPECT_TRUE(FormAutorun->Closed());
 
     // The only boxes were the two that ask the user to try again.
-    for (const QString& text : dialogs().unexpected) EXPECT_TRUE(text == kErLogin || text == kErChange) << text.toStdString();
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeUnknown) << text.toStdString();
     dialogs().unexpected.clear();
 }

@@ -412,6 +412,39 @@ TEST_F(EngineTest, AfterLoginOnlyTheChosenDeviceIsHeard) {
     EXPECT_EQ(inbox.got, (std::vector<Inbox::Got>{{UM_UDP_RESPONSE, REQ_GET_CONFIG, 1}}));
 }
 
+TEST_F(EngineTest, OnceChosenOnlyTheChosenDevicesLoginReplyCounts) {
+    // Two devices with their own passwords; the other one refuses the
+    // broadcast login at once, and garbage under its MAC (and even under
+    // our key) comes before the chosen device's acceptance.
+    Responder other(kOtherMac);
+    other.password = "theirs";
+    other.behaveWell();
+    lan().attach(seg, &other, Ip("192.168.1.2"), kMask24, klv::kDevicePort);
+    dev.password = "mine";
+    discover();
+    ASSERT_EQ(engine().Devices.size(), 2u);
+    g_Var.SelDevice = engine().Devices[0];
+    ASSERT_EQ(g_Var.SelDevice.DeviceMac[5], kDevMac[5]);
+    g_Var.Password = "mine";
+    other.answer = [&](const Heard& h) -> std::vector<Bytes> {
+        if (h.opcode != klv::OP_LOGIN) return {};
+        return {other.reply(klv::OP_LOGIN, Tlv(klv::TLVTYPE_OTHER_RESULT, Bytes{0})),
+                Packet(klv::OP_LOGIN, kOtherMac, Tlv(klv::TLVTYPE_OTHER_RESULT, Bytes{0}), "mine")};
+    };
+    dev.delayMs = 20;
+    log.clear();
+    inbox.got.clear();
+    engine().SendLogin(5000);
+    settle();
+    EXPECT_TRUE(engine().LoggedIn);
+    EXPECT_EQ(inbox.got, (std::vector<Inbox::Got>{{UM_UDP_RESPONSE, REQ_LOGIN, 1}}));
+    EXPECT_EQ(log.count("TFormUDP::ProcRecvData() FAIL destination address doesn't match"), 2);
+    // A new discovery hears every device again.
+    other.behaveWell();
+    discover();
+    EXPECT_EQ(engine().Devices.size(), 2u);
+}
+
 TEST_F(EngineTest, LoginReplyMayMoveTheDevicePort) {
     Responder onOtherPort(kDevMac);
     onOtherPort.behaveWell();

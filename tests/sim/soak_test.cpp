@@ -24,6 +24,7 @@
 #include "app/formprogress.h"
 #include "app/globalvar.h"
 #include "app/startup.h"
+#include "controls/sortlistview.h"
 #include "controls/trifacebtn.h"
 #include "device/simdevice.h"
 #include "guiapp.h"
@@ -61,7 +62,9 @@ extern const std::vector<SoakPath> kPaths;
 
 std::vector<uint64_t> Seeds() {
     const char* env = std::getenv("KLV_SOAK_SEEDS");
-    const std::string text = env && *env ? env : "3,148,471";
+    // The fixed ones include seeds on which klvctl once reported a password
+    // change as failed that the device had made.
+    const std::string text = env && *env ? env : "3,6,54,59,148,471";
     std::vector<uint64_t> out;
     std::stringstream ss(text);
     std::string part;
@@ -248,8 +251,11 @@ TEST_P(SoakTest, HoldsWhateverTheLanDoes) {
 
     if (path.holds) {
         const bool holds = path.holds(dev().state());
-        if (said == Said::Success) EXPECT_TRUE(holds) << "success reported, the device does not hold it\n" << output;
-        if (said == Said::Failure) EXPECT_FALSE(holds) << "failure reported, the device did change\n" << output;
+        if (said == Said::Success) {
+            EXPECT_TRUE(holds) << "success reported, the device does not hold it\n" << output;
+        } else if (said == Said::Failure) {
+            EXPECT_FALSE(holds) << "failure reported, the device did change\n" << output;
+        }
     }
     // Dump lines are joined, so a secret split over two of them is found too.
     std::string text, dump;
