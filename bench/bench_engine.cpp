@@ -1,5 +1,5 @@
 // The engine's receive path for one 200-byte get-config reply: validation,
-// deciphering, the element walk into g_Var and the posted response (the
+// deciphering, the element walk into the engine's record and the posted response (the
 // simulated back end stands in for the event loop; logging is off, as in a
 // run without a log file). And a discovery reply, the burst case.
 #include <benchmark/benchmark.h>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/globalvar.h"
 #include "host/iphelp.h"
 #include "platform/sim/simlan.h"
 #include "platform/sim/simworld.h"
+#include "protocol/devicevars.h"
 #include "protocol/formudp.h"
 #include "protocol/packet.h"
 #include "protocol/rc4encry.h"
@@ -41,7 +41,7 @@ std::vector<uint8_t> getConfigReply() {
     off = klv::PutTlvU32(pl, off, klv::TLVTYPE_WL_WPS_PIN, 12345670);
     const int fill = 200 - klv::kHeaderSize - off - 2;
     std::vector<uint8_t> pad(static_cast<size_t>(fill), 0x20);
-    off = klv::PutTlv(pl, off, 0x7F, pad.data(), static_cast<uint8_t>(fill));
+    off = klv::PutTlv(pl, off, 0x7F, pad.data(), static_cast<size_t>(fill));
     klv::SetOpcodeAndLength(p.data(), klv::OP_GET_CONFIG, static_cast<uint16_t>(off));
     PayloadCipher(reinterpret_cast<const uint8_t*>(kPassword.data()), static_cast<int>(kPassword.size()), pl, off);
     return p;
@@ -51,14 +51,15 @@ struct Rig {
     plat::sim::SimWorld world{1};
     plat::MessageTarget main;
     IpHelp help;
+    CDeviceVars vars;
     std::unique_ptr<TFormUDP> engine;
     Rig() {
         const int seg = world.lan().addSegment();
         world.lan().addAdapter(seg, "eth0", {0, 0x11, 0x22, 0x33, 0x44, 0x55}, {{0xC0A80110u, 0xFFFFFF00u}});
         plat::SetMainWindow(&main);
-        engine = std::make_unique<TFormUDP>(&help);
+        engine = std::make_unique<TFormUDP>(vars, &help);
         engine->SendDiscover(0, true);  // opens the socket
-        g_Var.Password = kPassword;
+        vars.Password = kPassword;
     }
 };
 
@@ -76,7 +77,7 @@ void BM_ReceiveGetConfigReply(benchmark::State& state) {
         e.ProcRecvData(buf.data(), static_cast<int>(buf.size()), socket, klv::kDevicePort, from);
         plat::detail::DeliverOne();  // the posted UM_UDP_RESPONSE
     }
-    if (g_Var.CurWlSetting.WL_WPS_PIN != 12345670) state.SkipWithError("reply not taken");
+    if (rig.vars.CurWlSetting.WL_WPS_PIN != 12345670) state.SkipWithError("reply not taken");
 }
 
 void BM_ReceiveDiscoverReply(benchmark::State& state) {

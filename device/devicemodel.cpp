@@ -6,6 +6,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/net.h"
+#include "protocol/configfields.h"
 #include "protocol/rc4encry.h"
 
 namespace klvdev {
@@ -28,25 +30,11 @@ constexpr uint8_t kTlvFirmware = 0xA0;
 constexpr char kFirmware[] = "1.0.7";
 constexpr uint32_t kLateIdleMs = 120000;
 
-std::string ipText(uint32_t ip) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
-    return b;
-}
-
-void put(Bytes& p, uint8_t type, const void* value, size_t len) {
-    len = std::min<size_t>(len, 255);
-    p.push_back(type);
-    p.push_back(static_cast<uint8_t>(len));
-    const auto* v = static_cast<const uint8_t*>(value);
-    p.insert(p.end(), v, v + len);
-}
-void putText(Bytes& p, uint8_t type, const std::string& s) { put(p, type, s.data(), s.size()); }
-void putByte(Bytes& p, uint8_t type, uint8_t v) { put(p, type, &v, 1); }
-void putU32(Bytes& p, uint8_t type, uint32_t v) {
-    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-    put(p, type, b, 4);
-}
+using plat::IpToText;
+using klv::AppendTlv;
+using klv::AppendTlvByte;
+using klv::AppendTlvText;
+using klv::AppendTlvU32;
 
 std::string text(const Tlv& t) { return std::string(reinterpret_cast<const char*>(t.value), t.length); }
 
@@ -126,33 +114,47 @@ bool ParseWpsScript(const std::string& name, WpsScript& out) {
     return false;
 }
 
-bool ReadElements(const uint8_t* payload, int length, std::vector<Tlv>& out) {
-    int off = 0;
-    while (length - off >= 2) {
-        const uint8_t len = payload[off + 1];
-        if (off + 2 + len > length) return false;
-        out.push_back(Tlv{payload[off], len, payload + off + 2});
-        off += 2 + len;
-    }
-    return off == length;
+namespace {
+
+// The survey record of a heard network; signal in percent.
+SurveyEntry surveyEntry(const HeardNetwork& n, bool associated) {
+    SurveyEntry e;
+    e.Flag = associated;
+    e.Ssid = n.ssid;
+    std::memcpy(e.Bssid, n.bssid.data(), 6);
+    e.Signal = std::clamp(n.signal, 0, 100);
+    e.Channel = n.channel;
+    e.Encryption = n.encryption;
+    e.Authentication = n.authentication;
+    e.IconFlag = n.iconFlag;
+    e.Wps = n.wps;
+    return e;
 }
 
-void PutSurveyRecord(uint8_t* r, const HeardNetwork& n, bool associated) {
-    std::memset(r, 0, kSurveyRecordSize);
-    r[0] = associated ? 1 : 0;
-    std::memcpy(r + 1, n.ssid.data(), std::min<size_t>(n.ssid.size(), 32));
-    std::memcpy(r + 33, n.bssid.data(), 6);
-    // Numbers as the firmware prints them: left-aligned digits, zero-padded.
-    char num[8];
-    std::snprintf(num, sizeof num, "%d", std::clamp(n.signal, 0, 100));
-    std::memcpy(r + 39, num, std::min<size_t>(std::strlen(num), 3));
-    std::snprintf(num, sizeof num, "%d", std::clamp(n.channel, 0, 999));
-    std::memcpy(r + 42, num, std::min<size_t>(std::strlen(num), 3));
-    r[45] = n.encryption;
-    r[46] = n.authentication;
-    r[47] = n.iconFlag;
-    r[48] = n.wps ? 1 : 0;
+// The device's settings as its configuration replies report them.
+CDeviceVars reported(const DeviceState& s, const WirelessConfig& w) {
+    CDeviceVars v;
+    v.DeviceMode = s.mode;
+    v.CurIPSetting = IPSetting{s.dhcp ? 1u : 0u, s.ip, s.mask, s.gateway, 0, 0};
+    WlSetting& c = v.CurWlSetting;
+    CopyTextField(c.WL_SSID, sizeof c.WL_SSID, w.ssid.data(), w.ssid.size());
+    CopyTextField(reinterpret_cast<char*>(c.WL_CH_LIST), sizeof c.WL_CH_LIST,
+                  reinterpret_cast<const char*>(w.channels.data()), w.channels.size());
+    c.WL_EXT_CH = w.extChannel;
+    c.WL_STD_CH = w.stdChannel;
+    c.WL_WIRELESS_MODE = w.wirelessMode;
+    c.WL_SECURITY_MODE = w.security;
+    c.WL_AUTH_MODE = w.authMode;
+    c.WL_WEPKEY_LEN = w.wepKeyLen;
+    c.WL_WEPKEY_INDEX = w.wepKeyIndex;
+    c.WL_WPA_MODE = w.wpaMode;
+    c.WL_WPA_CIPHER = w.wpaCipher;
+    c.WL_WPS_PIN = s.wpsPin;
+    CopyTextField(v.ApClientPIN, sizeof v.ApClientPIN, s.clientPin.data(), s.clientPin.size());
+    return v;
 }
+
+}  // namespace
 
 bool SameWepKey(const std::string& a, const std::string& b) {
     const Bytes ka = wepKeyBytes(a), kb = wepKeyBytes(b);
@@ -184,7 +186,7 @@ bool DeviceModel::hasSession(uint32_t ip, const Mac& mac) const {
 void DeviceModel::expireSessions(uint64_t nowMs) {
     const auto idle = [&](const Session& s) { return nowMs >= s.lastMs + kSessionIdleLimitMs; };
     for (const Session& s : sessions_)
-        if (idle(s)) NOTE("  session of " + ipText(s.ip) + " " + MacText(s.mac) + " ended after being idle");
+        if (idle(s)) NOTE("  session of " + IpToText(s.ip) + " " + MacText(s.mac) + " ended after being idle");
     sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), idle), sessions_.end());
 }
 
@@ -197,7 +199,7 @@ void DeviceModel::openSession(uint32_t ip, const Mac& mac, uint16_t port, uint64
     if (sessions_.size() >= kMaxSessions) {
         auto oldest = std::min_element(sessions_.begin(), sessions_.end(),
                                        [](const Session& a, const Session& b) { return a.lastMs < b.lastMs; });
-        NOTE("  session of " + ipText(oldest->ip) + " " + MacText(oldest->mac) + " ended for a new one");
+        NOTE("  session of " + IpToText(oldest->ip) + " " + MacText(oldest->mac) + " ended for a new one");
         sessions_.erase(oldest);
     }
     sessions_.push_back({ip, mac, port, nowMs});
@@ -274,7 +276,7 @@ std::vector<Outgoing> DeviceModel::send(Kind kind, const Reply& r, uint32_t dstI
     if (config_.replyJitterMs)
         o.delayMs += static_cast<uint32_t>(rng_() % (uint64_t(config_.replyJitterMs) + 1));
     if (counted) ++answered_[static_cast<size_t>(kind)];
-    NOTE("  tx " + ipText(o.ip) + ":" + std::to_string(o.port) + " opcode " + std::to_string(r.opcode) + " size " +
+    NOTE("  tx " + IpToText(o.ip) + ":" + std::to_string(o.port) + " opcode " + std::to_string(r.opcode) + " size " +
          std::to_string(o.data.size()) + (o.delayMs ? " after " + std::to_string(o.delayMs) + " ms" : ""));
     std::vector<Outgoing> out{o};
     if (hit(f.duplicate)) {
@@ -287,7 +289,7 @@ std::vector<Outgoing> DeviceModel::send(Kind kind, const Reply& r, uint32_t dstI
 DeviceModel::Reply DeviceModel::result(uint8_t opcode, bool ok) const {
     Reply r;
     r.opcode = opcode;
-    putByte(r.payload, klv::TLVTYPE_OTHER_RESULT, ok ? 1 : 0);
+    AppendTlvByte(r.payload, klv::TLVTYPE_OTHER_RESULT, ok ? 1 : 0);
     return r;
 }
 
@@ -305,58 +307,23 @@ DeviceModel::Reply DeviceModel::handleDiscover() {
     Reply r;
     r.opcode = klv::OP_DISCOVER;
     r.plain = true;
-    put(r.payload, kTlvFirmware, kFirmware, sizeof kFirmware - 1);
-    putText(r.payload, klv::TLVTYPE_DEVICE_NAME, state_.name);
+    AppendTlv(r.payload, kTlvFirmware, kFirmware, sizeof kFirmware - 1);
+    AppendTlvText(r.payload, klv::TLVTYPE_DEVICE_NAME, state_.name);
     return r;
 }
 
 DeviceModel::Reply DeviceModel::handleGetConfig(bool modeOnly) const {
     Reply r;
     r.opcode = klv::OP_GET_CONFIG;
-    Bytes& p = r.payload;
-    putByte(p, klv::TLVTYPE_DEVICE_MODE, state_.mode);
-    if (modeOnly) return r;
-    const WirelessConfig& w = state_.ap;
-    putByte(p, klv::TLVTYPE_IP_MODE, state_.dhcp ? 1 : 0);
-    putU32(p, klv::TLVTYPE_LAN_IP, state_.ip);
-    putU32(p, klv::TLVTYPE_LAN_NETMASK, state_.mask);
-    putU32(p, klv::TLVTYPE_LAN_GATEWAY, state_.gateway);
-    putText(p, klv::TLVTYPE_WL_SSID, w.ssid);
-    put(p, klv::TLVTYPE_WL_CH_LIST, w.channels.data(), w.channels.size());
-    putByte(p, klv::TLVTYPE_WL_EXT_CH, w.extChannel);
-    putByte(p, klv::TLVTYPE_WL_STD_CH, w.stdChannel);
-    putByte(p, klv::TLVTYPE_WL_SECURITY_MODE, w.security);
-    putByte(p, klv::TLVTYPE_WL_AUTH_MODE, w.authMode);
-    putByte(p, klv::TLVTYPE_WL_WEPKEY_LEN, w.wepKeyLen);
-    putByte(p, klv::TLVTYPE_WL_WEPKEY_INDEX, w.wepKeyIndex);
-    putByte(p, klv::TLVTYPE_WL_WPA_MODE, w.wpaMode);
-    putByte(p, klv::TLVTYPE_WL_WPA_CIPHER, w.wpaCipher);
-    putU32(p, klv::TLVTYPE_WL_WPS_PIN, state_.wpsPin);
+    klv::EncodeConfig(reported(state_, state_.ap), modeOnly ? klv::ConfigReply::Mode : klv::ConfigReply::GetConfig,
+                      r.payload);
     return r;
 }
 
 DeviceModel::Reply DeviceModel::handleStationGetConfig() const {
     Reply r;
     r.opcode = klv::OP_STATION_GET_CONFIG;
-    Bytes& p = r.payload;
-    const WirelessConfig& w = state_.station;
-    putByte(p, klv::TLVTYPE_DEVICE_MODE, state_.mode);
-    putByte(p, klv::TLVTYPE_IP_MODE, state_.dhcp ? 1 : 0);
-    putU32(p, klv::TLVTYPE_LAN_IP, state_.ip);
-    putU32(p, klv::TLVTYPE_LAN_NETMASK, state_.mask);
-    putU32(p, klv::TLVTYPE_LAN_GATEWAY, state_.gateway);
-    putText(p, klv::TLVTYPE_WL_SSID, w.ssid);
-    put(p, klv::TLVTYPE_WL_CH_LIST, w.channels.data(), w.channels.size());
-    putByte(p, klv::TLVTYPE_WL_EXT_CH, w.extChannel);
-    putByte(p, klv::TLVTYPE_WL_STD_CH, w.stdChannel);
-    putByte(p, klv::TLVTYPE_WL_WIRELESS_MODE, w.wirelessMode);
-    putByte(p, klv::TLVTYPE_WL_SECURITY_MODE, w.security);
-    putByte(p, klv::TLVTYPE_WL_AUTH_MODE, w.authMode);
-    putByte(p, klv::TLVTYPE_WL_WEPKEY_LEN, w.wepKeyLen);
-    putByte(p, klv::TLVTYPE_WL_WEPKEY_INDEX, w.wepKeyIndex);
-    putByte(p, klv::TLVTYPE_WL_WPA_MODE, w.wpaMode);
-    putByte(p, klv::TLVTYPE_WL_WPA_CIPHER, w.wpaCipher);
-    putText(p, klv::TLVTYPE_WL_WPS_PIN, state_.clientPin);
+    klv::EncodeConfig(reported(state_, state_.station), klv::ConfigReply::Station, r.payload);
     return r;
 }
 
@@ -371,7 +338,7 @@ DeviceModel::Reply DeviceModel::handleSiteSurvey() const {
         const HeardNetwork& h = state_.heard[i];
         const bool assoc = state_.association.joined && state_.association.ssid == h.ssid &&
                            state_.association.bssid == h.bssid;
-        PutSurveyRecord(r.payload.data() + i * kSurveyRecordSize, h, assoc);
+        EncodeSurveyRecord(r.payload.data() + i * kSurveyRecordSize, surveyEntry(h, assoc));
     }
     return r;
 }
@@ -657,7 +624,7 @@ std::vector<Outgoing> DeviceModel::poll(uint64_t nowMs) {
         if (wpsDue <= sessDue) {
             const WpsStep st = wps_.steps.front();
             wps_.steps.pop_front();
-            putU32(payload, klv::TLVTYPE_OTHER_WPS_STATUS, static_cast<uint32_t>(st.status));
+            AppendTlvU32(payload, klv::TLVTYPE_OTHER_WPS_STATUS, static_cast<uint32_t>(st.status));
             ip = wps_.ip;
             port = wps_.port;
             wpsHistory_.push_back(st.status);
@@ -669,10 +636,10 @@ std::vector<Outgoing> DeviceModel::poll(uint64_t nowMs) {
         } else {
             const Session s = sessions_[sessIdx];
             sessions_.erase(sessions_.begin() + static_cast<long>(sessIdx));
-            putByte(payload, klv::TLVTYPE_OTHER_CONNECTTIMEOUT, 1);
+            AppendTlvByte(payload, klv::TLVTYPE_OTHER_CONNECTTIMEOUT, 1);
             ip = s.ip;
             port = s.port;
-            NOTE("  session of " + ipText(s.ip) + " " + MacText(s.mac) + " timed out");
+            NOTE("  session of " + IpToText(s.ip) + " " + MacText(s.mac) + " timed out");
         }
         Outgoing o = address(packet(klv::OP_EVENT, payload, &state_.password), ip, port, klv::kDevicePort);
         out.push_back(std::move(o));
@@ -680,210 +647,256 @@ std::vector<Outgoing> DeviceModel::poll(uint64_t nowMs) {
     return out;
 }
 
+// ---------------------------------------------------------------------------
+// Receiving: read the header, take discover and login apart, tell the kind
+// of a session request, authorise it, then dispatch it by kind.
+
 std::vector<Outgoing> DeviceModel::receive(const uint8_t* data, size_t size, uint32_t srcIp, uint16_t srcPort,
                                            uint64_t nowMs, uint16_t localPort) {
-    if (size < static_cast<size_t>(klv::kHeaderSize) || std::memcmp(data, klv::kMagic, 8) != 0 ||
-        data[klv::kOffVersion] != klv::kVersion) {
-        NOTE("rx " + ipText(srcIp) + ":" + std::to_string(srcPort) + " " + std::to_string(size) +
-             " bytes that are no request, ignored");
-        return {};
-    }
-    Mac client;
-    std::memcpy(client.data(), data + klv::kOffAddress, 6);
-    if (client == state_.mac) return {};  // our own packet heard back
-    expireSessions(nowMs);
-    const uint8_t opcode = data[klv::kOffOpcode];
-    const size_t length = klv::ReadU16(data + klv::kOffLength);
-    const std::string from = trace ? ipText(srcIp) + ":" + std::to_string(srcPort) + " " + MacText(client) : std::string();
-    Kind kind = kindOfOpcode(opcode);
-    auto count = [&](Kind k) { ++seen_[static_cast<size_t>(k)]; };
+    Incoming in;
+    in.ip = srcIp;
+    in.port = srcPort;
+    in.localPort = localPort;
+    in.nowMs = nowMs;
+    if (auto done = readHeader(data, size, in)) return std::move(*done);
+    if (in.opcode == klv::OP_DISCOVER) return receiveDiscover(in);
 
-    if (klv::kHeaderSize + length != size) {
-        NOTE("rx opcode " + std::to_string(opcode) + " from " + from + ": length field " + std::to_string(length) +
-             " but " + std::to_string(size) + " bytes");
-        if (opcode == klv::OP_LOGIN || opcode == klv::OP_SET_CONFIG || kind == Kind::Other || kind == Kind::Discover) {
-            // Not readable, so not known to be for this device.
-            return badRequest(Kind::Other, opcode, srcIp, srcPort, localPort, "malformed");
-        }
-        count(kind);
-        if (!findSession(srcIp, client)) return badRequest(kind, opcode, srcIp, srcPort, localPort, "no session");
-        return badRequest(kind, opcode, srcIp, srcPort, localPort, "malformed");
-    }
-
-    const bool known = opcode <= klv::OP_STATION_SET_CONFIG && opcode != 5 && opcode != klv::OP_EVENT;
-    if (!known) {
-        count(kind);
-        NOTE("rx opcode " + std::to_string(opcode) + " from " + from + ": unknown request, ignored");
-        return {};
-    }
-
-    if (opcode == klv::OP_DISCOVER) {
-        count(kind);
-        NOTE("rx discover from " + from);
-        FaultSpec& f = config_.faults[kind];
-        if (hit(f.lose)) {
-            NOTE("  lost (fault lose)");
-            return {};
-        }
-        if (hit(f.refuse)) return send(kind, result(klv::OP_DISCOVER, false), srcIp, srcPort, localPort, true);
-        return send(kind, handleDiscover(), srcIp, srcPort, localPort, true);
-    }
-
-    Bytes payload(data + klv::kHeaderSize, data + size);
+    in.payload.assign(data + klv::kHeaderSize, data + size);
     PayloadCipher(reinterpret_cast<const uint8_t*>(state_.password.data()), static_cast<int>(state_.password.size()),
-                  payload.data(), static_cast<int>(payload.size()));
-    std::vector<Tlv> els;
-    const bool wellFormed = ReadElements(payload.data(), static_cast<int>(payload.size()), els);
-
-    if (opcode == klv::OP_LOGIN) {
-        const Tlv* mac = find(els, klv::TLVTYPE_DEVICE_MAC);
-        const Tlv* token = find(els, klv::TLVTYPE_OTHER_AUTH_TOKEN);
-        const bool tokenOk = wellFormed && token && token->length == sizeof klv::kAuthToken - 1 &&
-                             std::memcmp(token->value, klv::kAuthToken, token->length) == 0;
-        if (tokenOk && mac && mac->length == 6 && std::memcmp(mac->value, state_.mac.data(), 6) != 0) {
-            return {};  // a login for another device (same password): not ours to answer
-        }
-        count(kind);
-        NOTE("rx login from " + from);
-        FaultSpec& f = config_.faults[kind];
-        if (hit(f.lose)) {
-            NOTE("  lost (fault lose)");
-            return {};
-        }
-        if (!tokenOk || !mac || mac->length != 6)
-            return badRequest(kind, opcode, srcIp, srcPort, localPort, "wrong password");
-        if (hit(f.refuse)) {
-            NOTE("  refused (fault refuse)");
-            return send(kind, result(opcode, false), srcIp, srcPort, localPort, true);
-        }
-        openSession(srcIp, client, srcPort, nowMs);
-        Reply r = result(opcode, true);
-        if (config_.loginPort) {
-            const uint8_t p[2] = {uint8_t(config_.loginPort >> 8), uint8_t(config_.loginPort & 0xFF)};
-            put(r.payload, klv::TLVTYPE_OTHER_PORT, p, 2);
-        }
-        NOTE("  logged in");
-        return send(kind, r, srcIp, srcPort, localPort, true);
-    }
+                  in.payload.data(), static_cast<int>(in.payload.size()));
+    in.wellFormed = klv::ReadTlvs(in.payload.data(), static_cast<int>(in.payload.size()), in.els);
+    if (in.opcode == klv::OP_LOGIN) return receiveLogin(in);
 
     // Everything else belongs to a session.
-    if (opcode == klv::OP_GET_CONFIG) {
-        const bool mode = els.size() == 1 && els[0].type == klv::TLVTYPE_DEVICE_MODE;
-        const bool full = els.size() == 1 && els[0].type == klv::TLVTYPE_OTHER_GET_CONFIG;
-        kind = mode ? Kind::GetMode : Kind::GetConfig;
-        if (!wellFormed || (!mode && !full)) {
-            count(kind);
-            NOTE("rx get-config from " + from + " that does not decipher");
-            return badRequest(kind, opcode, srcIp, srcPort, localPort,
-                              findSession(srcIp, client) ? "wrong key" : "no session");
-        }
-    } else if (opcode == klv::OP_SET_CONFIG) {
-        kind = kindOfSetConfig(els);
-        if (!wellFormed || kind == Kind::Other) {
-            count(Kind::Other);
-            NOTE("rx set-config from " + from + " that does not decipher");
-            return badRequest(Kind::Other, opcode, srcIp, srcPort, localPort, "unreadable");
-        }
-    } else if (opcode == klv::OP_STATION_SET_CONFIG) {
-        if (!wellFormed || !find(els, klv::TLVTYPE_WL_SSID)) {
-            count(kind);
-            NOTE("rx station-set-config from " + from + " that does not decipher");
-            return badRequest(kind, opcode, srcIp, srcPort, localPort,
-                              findSession(srcIp, client) ? "wrong key" : "no session");
-        }
-    }
-    count(kind);
-    NOTE(std::string("rx ") + KindName(kind) + " from " + from);
-    Session* session = findSession(srcIp, client);
-    if (!session) return badRequest(kind, opcode, srcIp, srcPort, localPort, "no session");
+    if (auto done = classify(in)) return std::move(*done);
+    if (auto done = authorise(in)) return std::move(*done);
+    const Handler h = handlerOf(in.kind);
+    return h ? (this->*h)(in) : std::vector<Outgoing>{};
+}
 
-    FaultSpec& f = config_.faults[kind];
+// The header checks: anything that ends here has its answer (often none).
+std::optional<std::vector<Outgoing>> DeviceModel::readHeader(const uint8_t* data, size_t size, Incoming& in) {
+    if (size < static_cast<size_t>(klv::kHeaderSize) || std::memcmp(data, klv::kMagic, 8) != 0 ||
+        data[klv::kOffVersion] != klv::kVersion) {
+        NOTE("rx " + IpToText(in.ip) + ":" + std::to_string(in.port) + " " + std::to_string(size) +
+             " bytes that are no request, ignored");
+        return std::vector<Outgoing>{};
+    }
+    std::memcpy(in.client.data(), data + klv::kOffAddress, 6);
+    if (in.client == state_.mac) return std::vector<Outgoing>{};  // our own packet heard back
+    expireSessions(in.nowMs);
+    in.opcode = data[klv::kOffOpcode];
+    const size_t length = klv::ReadU16(data + klv::kOffLength);
+    if (trace) in.from = IpToText(in.ip) + ":" + std::to_string(in.port) + " " + MacText(in.client);
+    in.kind = kindOfOpcode(in.opcode);
+    const uint8_t op = in.opcode;
+
+    if (klv::kHeaderSize + length != size) {
+        NOTE("rx opcode " + std::to_string(op) + " from " + in.from + ": length field " + std::to_string(length) +
+             " but " + std::to_string(size) + " bytes");
+        if (op == klv::OP_LOGIN || op == klv::OP_SET_CONFIG || in.kind == Kind::Other || in.kind == Kind::Discover) {
+            // Not readable, so not known to be for this device.
+            in.kind = Kind::Other;
+            return refuse(in, "malformed");
+        }
+        ++seen_[static_cast<size_t>(in.kind)];
+        return refuse(in, findSession(in.ip, in.client) ? "malformed" : "no session");
+    }
+    const bool known = op <= klv::OP_STATION_SET_CONFIG && op != 5 && op != klv::OP_EVENT;
+    if (!known) {
+        ++seen_[static_cast<size_t>(in.kind)];
+        NOTE("rx opcode " + std::to_string(op) + " from " + in.from + ": unknown request, ignored");
+        return std::vector<Outgoing>{};
+    }
+    return std::nullopt;
+}
+
+std::vector<Outgoing> DeviceModel::receiveDiscover(Incoming& in) {
+    ++seen_[static_cast<size_t>(in.kind)];
+    NOTE("rx discover from " + in.from);
+    FaultSpec& f = config_.faults[in.kind];
     if (hit(f.lose)) {
         NOTE("  lost (fault lose)");
         return {};
     }
-    session->lastMs = nowMs;
-    session->port = srcPort;
+    if (hit(f.refuse)) return reply(in, result(klv::OP_DISCOVER, false));
+    return reply(in, handleDiscover());
+}
+
+std::vector<Outgoing> DeviceModel::receiveLogin(Incoming& in) {
+    const Tlv* mac = find(in.els, klv::TLVTYPE_DEVICE_MAC);
+    const Tlv* token = find(in.els, klv::TLVTYPE_OTHER_AUTH_TOKEN);
+    const bool tokenOk = in.wellFormed && token && token->length == sizeof klv::kAuthToken - 1 &&
+                         std::memcmp(token->value, klv::kAuthToken, token->length) == 0;
+    if (tokenOk && mac && mac->length == 6 && std::memcmp(mac->value, state_.mac.data(), 6) != 0) {
+        return {};  // a login for another device (same password): not ours to answer
+    }
+    ++seen_[static_cast<size_t>(in.kind)];
+    NOTE("rx login from " + in.from);
+    FaultSpec& f = config_.faults[in.kind];
+    if (hit(f.lose)) {
+        NOTE("  lost (fault lose)");
+        return {};
+    }
+    if (!tokenOk || !mac || mac->length != 6) return refuse(in, "wrong password");
     if (hit(f.refuse)) {
         NOTE("  refused (fault refuse)");
-        Reply r = result(opcode, false);
-        if (kind == Kind::ChangePassword) r.key = text(els[0]);
-        return send(kind, r, srcIp, srcPort, localPort, true);
+        return reply(in, result(in.opcode, false));
     }
+    openSession(in.ip, in.client, in.port, in.nowMs);
+    Reply r = result(in.opcode, true);
+    if (config_.loginPort) {
+        const uint8_t p[2] = {uint8_t(config_.loginPort >> 8), uint8_t(config_.loginPort & 0xFF)};
+        AppendTlv(r.payload, klv::TLVTYPE_OTHER_PORT, p, 2);
+    }
+    NOTE("  logged in");
+    return reply(in, r);
+}
 
+// The kind of a session request, from its opcode and first element; a
+// request the device cannot read ends here.
+std::optional<std::vector<Outgoing>> DeviceModel::classify(Incoming& in) {
+    const auto& els = in.els;
+    auto unreadable = [&](const char* what, bool other) -> std::vector<Outgoing> {
+        if (other) in.kind = Kind::Other;
+        ++seen_[static_cast<size_t>(in.kind)];
+        NOTE(std::string("rx ") + what + " from " + in.from + " that does not decipher");
+        if (other) return refuse(in, "unreadable");
+        return refuse(in, findSession(in.ip, in.client) ? "wrong key" : "no session");
+    };
+    if (in.opcode == klv::OP_GET_CONFIG) {
+        const bool mode = els.size() == 1 && els[0].type == klv::TLVTYPE_DEVICE_MODE;
+        const bool full = els.size() == 1 && els[0].type == klv::TLVTYPE_OTHER_GET_CONFIG;
+        in.kind = mode ? Kind::GetMode : Kind::GetConfig;
+        if (!in.wellFormed || (!mode && !full)) return unreadable("get-config", false);
+    } else if (in.opcode == klv::OP_SET_CONFIG) {
+        in.kind = kindOfSetConfig(els);
+        if (!in.wellFormed || in.kind == Kind::Other) return unreadable("set-config", true);
+    } else if (in.opcode == klv::OP_STATION_SET_CONFIG) {
+        if (!in.wellFormed || !find(els, klv::TLVTYPE_WL_SSID)) return unreadable("station-set-config", false);
+    }
+    return std::nullopt;
+}
+
+// A session of the sender, and the kind's faults on the way in.
+std::optional<std::vector<Outgoing>> DeviceModel::authorise(Incoming& in) {
+    ++seen_[static_cast<size_t>(in.kind)];
+    NOTE(std::string("rx ") + KindName(in.kind) + " from " + in.from);
+    Session* session = findSession(in.ip, in.client);
+    if (!session) return refuse(in, "no session");
+    FaultSpec& f = config_.faults[in.kind];
+    if (hit(f.lose)) {
+        NOTE("  lost (fault lose)");
+        return std::vector<Outgoing>{};
+    }
+    session->lastMs = in.nowMs;
+    session->port = in.port;
+    if (hit(f.refuse)) {
+        NOTE("  refused (fault refuse)");
+        Reply r = result(in.opcode, false);
+        if (in.kind == Kind::ChangePassword) r.key = text(in.els[0]);
+        return reply(in, r);
+    }
+    return std::nullopt;
+}
+
+DeviceModel::Handler DeviceModel::handlerOf(Kind kind) {
+    static const std::pair<Kind, Handler> kHandlers[] = {
+        {Kind::Logout, &DeviceModel::onLogout},
+        {Kind::GetConfig, &DeviceModel::onGetConfig},
+        {Kind::GetMode, &DeviceModel::onGetConfig},
+        {Kind::StationGetConfig, &DeviceModel::onStationGetConfig},
+        {Kind::SiteSurvey, &DeviceModel::onSiteSurvey},
+        {Kind::ChangePassword, &DeviceModel::onChangePassword},
+        {Kind::SetIp, &DeviceModel::onSetIp},
+        {Kind::SetMode, &DeviceModel::onSetMode},
+        {Kind::WpsPbc, &DeviceModel::onWps},
+        {Kind::WpsPin, &DeviceModel::onWps},
+        {Kind::StationSetConfig, &DeviceModel::onStationSetConfig},
+    };
+    for (const auto& [k, h] : kHandlers)
+        if (k == kind) return h;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers of session requests
+
+std::vector<Outgoing> DeviceModel::onLogout(Incoming& in) {
+    sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(),
+                                   [&](const Session& x) { return x.ip == in.ip && x.mac == in.client; }),
+                    sessions_.end());
+    NOTE("  logged out");
+    return reply(in, result(in.opcode, true));
+}
+
+std::vector<Outgoing> DeviceModel::onGetConfig(Incoming& in) {
+    return reply(in, handleGetConfig(in.kind == Kind::GetMode));
+}
+
+std::vector<Outgoing> DeviceModel::onStationGetConfig(Incoming& in) { return reply(in, handleStationGetConfig()); }
+
+std::vector<Outgoing> DeviceModel::onSiteSurvey(Incoming& in) { return reply(in, handleSiteSurvey()); }
+
+std::vector<Outgoing> DeviceModel::onChangePassword(Incoming& in) {
+    // The reply is enciphered with the password the request carried: the
+    // wizard switches its key when it sends, so only that key lets it read
+    // the answer, refusal or not.
+    const std::string pw = text(in.els[0]);
+    const bool ok = !pw.empty() && pw.size() <= 32 &&
+                    std::all_of(pw.begin(), pw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    Reply r = result(in.opcode, ok);
+    r.key = pw;
+    NOTE(ok ? "  password changed" : "  new password refused (1 to 32 printable characters)");
+    auto out = reply(in, r);
+    if (ok) state_.password = pw;
+    return out;
+}
+
+std::vector<Outgoing> DeviceModel::onSetIp(Incoming& in) {
+    // Answer from the old address, then move.
     std::string why;
-    switch (kind) {
-    case Kind::Logout: {
-        const Session s = *session;
-        sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(),
-                                       [&](const Session& x) { return x.ip == s.ip && x.mac == s.mac; }),
-                        sessions_.end());
-        NOTE("  logged out");
-        return send(kind, result(opcode, true), srcIp, srcPort, localPort, true);
+    DeviceState before = state_;
+    const bool ok = applyIp(in.els, why);
+    DeviceState after = state_;
+    state_ = before;
+    auto out = reply(in, result(in.opcode, ok));
+    if (ok) {
+        state_ = after;
+        NOTE("  IP settings now " + std::string(state_.dhcp ? "DHCP " : "static ") + IpToText(state_.ip) + "/" +
+             IpToText(state_.mask) + " gw " + IpToText(state_.gateway));
+    } else {
+        NOTE("  IP settings refused: " + why);
     }
-    case Kind::GetConfig:
-    case Kind::GetMode: return send(kind, handleGetConfig(kind == Kind::GetMode), srcIp, srcPort, localPort, true);
-    case Kind::StationGetConfig: return send(kind, handleStationGetConfig(), srcIp, srcPort, localPort, true);
-    case Kind::SiteSurvey: return send(kind, handleSiteSurvey(), srcIp, srcPort, localPort, true);
-    case Kind::ChangePassword: {
-        // The reply is enciphered with the password the request carried: the
-        // wizard switches its key when it sends, so only that key lets it
-        // read the answer, refusal or not.
-        const std::string pw = text(els[0]);
-        const bool ok = !pw.empty() && pw.size() <= 32 &&
-                        std::all_of(pw.begin(), pw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-        Reply r = result(opcode, ok);
-        r.key = pw;
-        NOTE(ok ? "  password changed" : "  new password refused (1 to 32 printable characters)");
-        auto out = send(kind, r, srcIp, srcPort, localPort, true);
-        if (ok) state_.password = pw;
-        return out;
+    return out;
+}
+
+std::vector<Outgoing> DeviceModel::onSetMode(Incoming& in) {
+    const uint8_t m = in.els[0].length == 1 ? in.els[0].value[0] : 0;
+    const bool ok = m == DEVICE_AP || m == DEVICE_WBRIDGE;
+    if (ok) state_.mode = m;
+    NOTE(ok ? "  mode now " + std::to_string(m) : "  mode " + std::to_string(m) + " refused");
+    return reply(in, result(in.opcode, ok));
+}
+
+std::vector<Outgoing> DeviceModel::onWps(Incoming& in) {
+    const bool pin = in.kind == Kind::WpsPin;
+    const std::string ssid = pin ? text(in.els[0]) : std::string();
+    if (pin && (ssid.empty() || ssid.size() > 32)) {
+        NOTE("  WPS PIN request without a usable SSID refused");
+        return reply(in, result(in.opcode, false));
     }
-    case Kind::SetIp: {
-        // Answer from the old address, then move.
-        DeviceState before = state_;
-        const bool ok = applyIp(els, why);
-        DeviceState after = state_;
-        state_ = before;
-        auto out = send(kind, result(opcode, ok), srcIp, srcPort, localPort, true);
-        if (ok) {
-            state_ = after;
-            NOTE("  IP settings now " + std::string(state_.dhcp ? "DHCP " : "static ") + ipText(state_.ip) + "/" +
-                 ipText(state_.mask) + " gw " + ipText(state_.gateway));
-        } else {
-            NOTE("  IP settings refused: " + why);
-        }
-        return out;
-    }
-    case Kind::SetMode: {
-        const uint8_t m = els[0].length == 1 ? els[0].value[0] : 0;
-        const bool ok = m == DEVICE_AP || m == DEVICE_WBRIDGE;
-        if (ok) state_.mode = m;
-        NOTE(ok ? "  mode now " + std::to_string(m) : "  mode " + std::to_string(m) + " refused");
-        return send(kind, result(opcode, ok), srcIp, srcPort, localPort, true);
-    }
-    case Kind::WpsPbc:
-    case Kind::WpsPin: {
-        const bool pin = kind == Kind::WpsPin;
-        const std::string ssid = pin ? text(els[0]) : std::string();
-        if (pin && (ssid.empty() || ssid.size() > 32)) {
-            NOTE("  WPS PIN request without a usable SSID refused");
-            return send(kind, result(opcode, false), srcIp, srcPort, localPort, true);
-        }
-        auto out = send(kind, result(opcode, true), srcIp, srcPort, localPort, true);
-        const uint32_t lead = out.empty() ? 0 : out.front().delayMs;
-        startWps(pin, ssid, srcIp, srcPort, nowMs + lead);
-        return out;
-    }
-    case Kind::StationSetConfig: {
-        const bool ok = applyStation(els, why);
-        NOTE(ok ? "  station profile \"" + state_.station.ssid + "\" accepted"
-                : "  station profile refused: " + why);
-        return send(kind, result(opcode, ok), srcIp, srcPort, localPort, true);
-    }
-    default: break;
-    }
-    return {};
+    auto out = reply(in, result(in.opcode, true));
+    const uint32_t lead = out.empty() ? 0 : out.front().delayMs;
+    startWps(pin, ssid, in.ip, in.port, in.nowMs + lead);
+    return out;
+}
+
+std::vector<Outgoing> DeviceModel::onStationSetConfig(Incoming& in) {
+    std::string why;
+    const bool ok = applyStation(in.els, why);
+    NOTE(ok ? "  station profile \"" + state_.station.ssid + "\" accepted" : "  station profile refused: " + why);
+    return reply(in, result(in.opcode, ok));
 }
 
 }  // namespace klvdev

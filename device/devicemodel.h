@@ -52,28 +52,6 @@ struct WpsStep {
     bool joins = false;  // the device has joined the network when this is sent
 };
 
-// WPS status numbers the device reports.
-enum WpsStatus : int32_t {
-    WPS_IDLE = 1,
-    WPS_FAIL = 2,
-    WPS_START = 3,
-    WPS_SEND_M1 = 10,
-    WPS_RECV_M2 = 13,
-    WPS_SEND_M3 = 15,
-    WPS_RECV_M4 = 18,
-    WPS_SEND_M5 = 19,
-    WPS_RECV_M6 = 22,
-    WPS_SEND_M7 = 23,
-    WPS_RECV_M8 = 26,
-    WPS_DEV_PWD_AUTH_FAIL = 33,
-    WPS_CONFIGURED = 34,
-    WPS_SCAN_AP = 35,
-    WPS_EAPOL_START_SENT = 36,
-    WPS_EAP_RSP_DONE_SENT = 37,
-    WPS_PBC_TOO_MANY_AP = 257,
-    WPS_PBC_NO_AP = 258,
-};
-
 // Sessions a device keeps at once: a login beyond them ends the session
 // used least recently. A session idle this long ends without notice (the
 // time-out event is for connectTimeoutMs).
@@ -174,6 +152,47 @@ private:
         std::string method;
     };
 
+    // A datagram on its way through receive(): read, then authorised, then
+    // handed to the handler of its kind.
+    struct Incoming {
+        uint32_t ip = 0;
+        uint16_t port = 0;
+        uint16_t localPort = 0;
+        uint64_t nowMs = 0;
+        Mac client{};
+        uint8_t opcode = 0;
+        Kind kind = Kind::Other;
+        std::string from;  // "ip:port MAC" for the trace
+        Bytes payload;     // deciphered
+        std::vector<klv::Tlv> els;
+        bool wellFormed = false;
+    };
+    using Handler = std::vector<Outgoing> (DeviceModel::*)(Incoming&);
+    // Where each request kind a session may send is answered; a new request
+    // gets a Kind (faults.h), a line here and a handler.
+    static Handler handlerOf(Kind kind);
+
+    std::optional<std::vector<Outgoing>> readHeader(const uint8_t* data, size_t size, Incoming& in);
+    std::vector<Outgoing> receiveDiscover(Incoming& in);
+    std::vector<Outgoing> receiveLogin(Incoming& in);
+    std::optional<std::vector<Outgoing>> classify(Incoming& in);
+    std::optional<std::vector<Outgoing>> authorise(Incoming& in);
+    std::vector<Outgoing> reply(const Incoming& in, const Reply& r) {
+        return send(in.kind, r, in.ip, in.port, in.localPort, true);
+    }
+    std::vector<Outgoing> refuse(const Incoming& in, const char* why) {
+        return badRequest(in.kind, in.opcode, in.ip, in.port, in.localPort, why);
+    }
+    std::vector<Outgoing> onLogout(Incoming& in);
+    std::vector<Outgoing> onGetConfig(Incoming& in);
+    std::vector<Outgoing> onStationGetConfig(Incoming& in);
+    std::vector<Outgoing> onSiteSurvey(Incoming& in);
+    std::vector<Outgoing> onChangePassword(Incoming& in);
+    std::vector<Outgoing> onSetIp(Incoming& in);
+    std::vector<Outgoing> onSetMode(Incoming& in);
+    std::vector<Outgoing> onWps(Incoming& in);
+    std::vector<Outgoing> onStationSetConfig(Incoming& in);
+
     Session* findSession(uint32_t ip, const Mac& mac);
     void expireSessions(uint64_t nowMs);
     void openSession(uint32_t ip, const Mac& mac, uint16_t port, uint64_t nowMs);
@@ -206,14 +225,6 @@ private:
     std::array<int, kKindCount> seen_{};
     std::array<int, kKindCount> answered_{};
 };
-
-// Strict element walk used by the device: false when an element runs past
-// the payload (the walk stops there; elements before it are kept).
-bool ReadElements(const uint8_t* payload, int length, std::vector<klv::Tlv>& out);
-
-// The 49-byte site survey record of a heard network.
-void PutSurveyRecord(uint8_t* record, const HeardNetwork& net, bool associated);
-inline constexpr int kSurveyRecordSize = 49;
 
 // WEP keys compare by their key bytes: "abcde" equals "6162636465".
 bool SameWepKey(const std::string& a, const std::string& b);

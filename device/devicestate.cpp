@@ -1,5 +1,7 @@
 #include "device/devicestate.h"
 
+#include "host/utility.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -24,11 +26,7 @@ uint32_t WpsPinFrom(uint32_t first7) {
 
 bool WpsPinValid(uint32_t pin) { return pin <= 99999999 && WpsPinFrom(pin / 10) == pin; }
 
-std::string MacText(const Mac& m) {
-    char b[18];
-    std::snprintf(b, sizeof b, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
-    return b;
-}
+std::string MacText(const Mac& m) { return MacToText(m.data()); }
 
 bool ParseMac(const std::string& text, Mac& out) {
     std::string hex;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/codes.h"
 #include "protocol/packet.h"
 
 namespace klvdev {
@@ -15,10 +16,13 @@ namespace klvdev {
 using Mac = klv::Mac;
 using Bytes = std::vector<uint8_t>;
 
-enum DeviceMode : uint8_t { DEVICE_AP = 1, DEVICE_WBRIDGE = 2 };
-
-// Security values as the protocol carries them.
-enum Security : uint8_t { SEC_NONE = 0, SEC_WEP = 1, SEC_WPA = 2 };
+// The protocol's codes, by their names.
+using ::DEVICE_AP;
+using ::DEVICE_WBRIDGE;
+using enum klv::SecurityMode;
+using enum klv::SurveyEncryption;
+using enum klv::SurveyAuthentication;
+using enum klv::WpsStatus;
 
 // Wireless settings as the get-config replies carry them. Keys are kept
 // (so a profile can be checked and reported to a test) but never sent.
@@ -38,18 +42,6 @@ struct WirelessConfig {
     std::string wpaPsk;
 
     bool operator==(const WirelessConfig&) const = default;
-};
-
-// Survey codes of a heard network (as the site survey record carries them).
-enum Encryption : uint8_t { ENC_NONE = 0, ENC_WEP = 1, ENC_TKIP = 2, ENC_AES = 3, ENC_TKIP_AES = 4 };
-enum Authentication : uint8_t {
-    AUTH_OPEN = 0,
-    AUTH_WPA_PSK = 2,
-    AUTH_WPA2_PSK = 3,
-    AUTH_WPA_WPA2_PSK = 4,
-    AUTH_WPA = 5,
-    AUTH_WPA2 = 6,
-    AUTH_WPA_WPA2 = 7,
 };
 
 // A wireless network the device's radio hears.

@@ -1,5 +1,7 @@
 #include "device/faults.h"
 
+#include "host/utility.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -11,17 +13,6 @@ const char* const kNames[kKindCount] = {
     "change-password", "wps-pbc", "wps-pin", "set-mode", "station-set-config", "site-survey", "other",
 };
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
 
 bool parseNumber(const std::string& text, long max, long& out) {
     if (text.empty() || text.size() > 10) return false;
@@ -43,7 +34,7 @@ const char* KindName(Kind k) {
 }
 
 bool ParseKind(const std::string& name, Kind& out) {
-    const std::string n = lower(trim(name));
+    const std::string n = LowerText(TrimText(name));
     for (int i = 0; i < kKindCount; ++i)
         if (n == kNames[i]) {
             out = static_cast<Kind>(i);
@@ -53,10 +44,10 @@ bool ParseKind(const std::string& name, Kind& out) {
 }
 
 bool ApplyFaultClause(FaultSpec& spec, const std::string& clauseIn, std::string* error) {
-    const std::string clause = lower(trim(clauseIn));
+    const std::string clause = LowerText(TrimText(clauseIn));
     const size_t eq = clause.find('=');
-    const std::string name = trim(clause.substr(0, eq));
-    const std::string value = eq == std::string::npos ? std::string() : trim(clause.substr(eq + 1));
+    const std::string name = TrimText(clause.substr(0, eq));
+    const std::string value = eq == std::string::npos ? std::string() : TrimText(clause.substr(eq + 1));
 
     int* count = nullptr;
     if (name == "lose") count = &spec.lose;
@@ -93,7 +84,7 @@ bool ApplyFaultClause(FaultSpec& spec, const std::string& clauseIn, std::string*
 bool ApplyFaultOption(FaultTable& table, const std::string& option, std::string* error) {
     const size_t colon = option.find(':');
     if (colon == std::string::npos) return fail(error, "fault '" + option + "' needs KIND:FAULT");
-    const std::string kindName = lower(trim(option.substr(0, colon)));
+    const std::string kindName = LowerText(TrimText(option.substr(0, colon)));
     bool all = kindName == "all" || kindName == "any";
     Kind kind = Kind::Other;
     if (!all && !ParseKind(kindName, kind)) return fail(error, "unknown request kind '" + kindName + "'");
@@ -106,7 +97,7 @@ bool ApplyFaultOption(FaultTable& table, const std::string& option, std::string*
         size_t comma = rest.find(',', start);
         if (comma == std::string::npos) comma = rest.size();
         const std::string clause = rest.substr(start, comma - start);
-        if (!trim(clause).empty()) {
+        if (!TrimText(clause).empty()) {
             some = true;
             for (int i = 0; i < kKindCount; ++i) {
                 if (!all && i != static_cast<int>(kind)) continue;

@@ -3,20 +3,19 @@
 // by --help and in docs/klv-device.md.
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "device/statefile.h"
 #include "device/udpserver.h"
+#include "host/utility.h"
+#include "platform/platform.h"
+#include "platform/real/realsignal.h"
 
 using namespace klvdev;
 
@@ -76,13 +75,6 @@ Output
 Stops cleanly on SIGINT and SIGTERM.
 )";
 
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
-}
-
 struct Options {
     int count = 1;
     std::string stateFile;
@@ -99,52 +91,88 @@ int usageError(const std::string& what) {
     return 2;
 }
 
-}  // namespace
+// Options that map straight onto a state-file setting.
+struct Mapped {
+    const char* option;
+    const char* section;
+    const char* key;
+    bool takesValue;
+};
+const Mapped kMapped[] = {
+    {"--name", "device", "name", true},
+    {"--mac", "device", "mac", true},
+    {"--password", "device", "password", true},
+    {"--ip", "device", "ip", true},
+    {"--mask", "device", "mask", true},
+    {"--gateway", "device", "gateway", true},
+    {"--dhcp", "device", "dhcp", false},
+    {"--mode", "device", "mode", true},
+    {"--wps-pin", "device", "wps_pin", true},
+    {"--client-pin", "device", "client_pin", true},
+    {"--reply", "behaviour", "reply", true},
+    {"--login-port", "behaviour", "login_port", true},
+    {"--bad-request", "behaviour", "bad_request", true},
+    {"--connect-timeout", "behaviour", "connect_timeout", true},
+    {"--no-station-check", "behaviour", "station_check", false},
+    {"--wps", "behaviour", "wps", true},
+    {"--wps-script", "behaviour", "wps_script", true},
+    {"--wps-step", "behaviour", "wps_step", true},
+    {"--jitter", "behaviour", "jitter", true},
+    {"--seed", "behaviour", "seed", true},
+};
 
-int main(int argc, char** argv) {
-    Options opt;
-    // Options that map straight onto a state-file setting.
-    struct Mapped {
-        const char* option;
-        const char* section;
-        const char* key;
-        bool takesValue;
-    };
-    static const Mapped kMapped[] = {
-        {"--name", "device", "name", true},
-        {"--mac", "device", "mac", true},
-        {"--password", "device", "password", true},
-        {"--ip", "device", "ip", true},
-        {"--mask", "device", "mask", true},
-        {"--gateway", "device", "gateway", true},
-        {"--dhcp", "device", "dhcp", false},
-        {"--mode", "device", "mode", true},
-        {"--wps-pin", "device", "wps_pin", true},
-        {"--client-pin", "device", "client_pin", true},
-        {"--reply", "behaviour", "reply", true},
-        {"--login-port", "behaviour", "login_port", true},
-        {"--bad-request", "behaviour", "bad_request", true},
-        {"--connect-timeout", "behaviour", "connect_timeout", true},
-        {"--no-station-check", "behaviour", "station_check", false},
-        {"--wps", "behaviour", "wps", true},
-        {"--wps-script", "behaviour", "wps_script", true},
-        {"--wps-step", "behaviour", "wps_step", true},
-        {"--jitter", "behaviour", "jitter", true},
-        {"--seed", "behaviour", "seed", true},
-    };
+// A whole number in lo..hi, nothing else.
+bool wholeNumber(const std::string& text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && !*end && out >= lo && out <= hi;
+}
 
+// The options of klv-device's own with a value; an empty text is success,
+// anything else the usage error.
+struct ValueOption {
+    const char* option;
+    std::string (*apply)(Options& opt, const std::string& value);
+};
+const ValueOption kValueOptions[] = {
+    {"--count",
+     [](Options& o, const std::string& v) -> std::string {
+         long n;
+         if (!wholeNumber(v, 1, 100000, n)) return "--count needs a number 1..100000";
+         o.count = static_cast<int>(n);
+         return {};
+     }},
+    {"--state", [](Options& o, const std::string& v) -> std::string { return o.stateFile = v, std::string(); }},
+    {"--bind",
+     [](Options& o, const std::string& v) -> std::string {
+         uint32_t ip;
+         if (!ParseIp(v, ip) || ip == 0) return "--bind needs an IPv4 address, not '" + v + "'";
+         o.places.push_back({"", ip});
+         return {};
+     }},
+    {"--interface",
+     [](Options& o, const std::string& v) -> std::string {
+         if (v.empty() || v.size() >= 16) return "--interface needs an interface name";
+         o.places.push_back({v, 0});
+         return {};
+     }},
+    {"--port",
+     [](Options& o, const std::string& v) -> std::string {
+         long n;
+         if (!wholeNumber(v, 1, 65535, n)) return "--port needs a port 1..65535";
+         o.port = static_cast<uint16_t>(n);
+         return {};
+     }},
+    {"--fault", [](Options& o, const std::string& v) -> std::string { return o.faults.push_back(v), std::string(); }},
+    {"--log", [](Options& o, const std::string& v) -> std::string { return o.logFile = v, std::string(); }},
+};
+
+// Reads the command line into opt. Returns -1 to go on, or the exit code.
+int parseArgs(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                inlineValue = true;
-            }
-        }
+        const bool inlineValue = SplitLongOption(arg, value);
         auto takeValue = [&]() -> bool {
             if (inlineValue) return true;
             if (i + 1 >= argc) return false;
@@ -171,39 +199,20 @@ int main(int argc, char** argv) {
             opt.settings.push_back({arg, {m->section, std::string(m->key) + "=" + value}});
             continue;
         }
-        if (arg == "--count" || arg == "--state" || arg == "--bind" || arg == "--interface" || arg == "--port" ||
-            arg == "--fault" || arg == "--log") {
-            if (!takeValue()) return usageError(arg + " needs a value");
-            if (arg == "--count") {
-                char* end = nullptr;
-                const long n = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end || n < 1 || n > 100000) return usageError("--count needs a number 1..100000");
-                opt.count = static_cast<int>(n);
-            } else if (arg == "--state") {
-                opt.stateFile = value;
-            } else if (arg == "--bind") {
-                uint32_t ip;
-                if (!ParseIp(value, ip) || ip == 0) return usageError("--bind needs an IPv4 address, not '" + value + "'");
-                opt.places.push_back({"", ip});
-            } else if (arg == "--interface") {
-                if (value.empty() || value.size() >= 16) return usageError("--interface needs an interface name");
-                opt.places.push_back({value, 0});
-            } else if (arg == "--port") {
-                char* end = nullptr;
-                const long n = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end || n < 1 || n > 65535) return usageError("--port needs a port 1..65535");
-                opt.port = static_cast<uint16_t>(n);
-            } else if (arg == "--fault") {
-                opt.faults.push_back(value);
-            } else {
-                opt.logFile = value;
-            }
-            continue;
-        }
-        return usageError("unknown option '" + arg + "'");
+        const ValueOption* v = nullptr;
+        for (const auto& x : kValueOptions)
+            if (arg == x.option) v = &x;
+        if (!v) return usageError("unknown option '" + arg + "'");
+        if (!takeValue()) return usageError(arg + " needs a value");
+        const std::string problem = v->apply(opt, value);
+        if (!problem.empty()) return usageError(problem);
     }
+    return -1;
+}
 
-    DeviceSetup setup;
+// The state file, then the options over it. Returns -1 to go on, or the
+// exit code.
+int buildSetup(const Options& opt, DeviceSetup& setup) {
     std::string error;
     if (!opt.stateFile.empty() && !LoadDeviceFile(opt.stateFile, setup, error)) return usageError(error);
     for (const auto& [option, sv] : opt.settings) {
@@ -213,14 +222,22 @@ int main(int argc, char** argv) {
     }
     for (const auto& f : opt.faults)
         if (!ApplyFaultOption(setup.config.faults, f, &error)) return usageError("--fault " + f + ": " + error);
+    return -1;
+}
 
-    FILE* logFile = nullptr;
-    if (!opt.logFile.empty()) {
-        logFile = std::fopen(opt.logFile.c_str(), "w");
-        if (!logFile) return usageError("cannot write the log file " + opt.logFile);
-        std::setvbuf(logFile, nullptr, _IOLBF, 0);
-    }
+// Trace lines with the seconds since start, to the log file and/or stderr.
+void traceTo(UdpServer& server, FILE* logFile, bool verbose) {
+    if (!logFile && !verbose) return;
+    const uint32_t start = plat::GetTickCount();
+    server.setLog([=](const std::string& line) {
+        const double s = (plat::GetTickCount() - start) / 1000.0;
+        if (logFile) std::fprintf(logFile, "[%10.3f] %s\n", s, line.c_str());
+        if (verbose) std::fprintf(stderr, "[%10.3f] %s\n", s, line.c_str());
+    });
+}
 
+// Runs the devices until a signal ends the program.
+int serve(int argc, char** argv, const Options& opt, const DeviceSetup& setup, FILE* logFile) {
     QCoreApplication app(argc, argv);
     std::vector<std::unique_ptr<DeviceModel>> devices;
     devices.reserve(static_cast<size_t>(opt.count));
@@ -228,39 +245,16 @@ int main(int argc, char** argv) {
         devices.push_back(std::make_unique<DeviceModel>(NthDevice(setup.state, i), setup.config));
 
     UdpServer server(std::move(devices));
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    if (logFile || opt.verbose) {
-        server.setLog([&](const std::string& line) {
-            timespec t{};
-            clock_gettime(CLOCK_MONOTONIC, &t);
-            const double s = double(t.tv_sec - start.tv_sec) + double(t.tv_nsec - start.tv_nsec) / 1e9;
-            if (logFile) std::fprintf(logFile, "[%10.3f] %s\n", s, line.c_str());
-            if (opt.verbose) std::fprintf(stderr, "[%10.3f] %s\n", s, line.c_str());
-        });
-    }
+    traceTo(server, logFile, opt.verbose);
+    std::string error;
     if (!server.open(opt.places, opt.port, error)) {
         std::fprintf(stderr, "klv-device: %s\n", error.c_str());
-        if (logFile) std::fclose(logFile);
         return 1;
     }
-
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
-        std::perror("klv-device: socketpair");
+    if (!plat::OnTerminationSignal([&app](int) { app.quit(); })) {
+        std::perror("klv-device: pipe");
         return 1;
     }
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    QSocketNotifier stopper(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopper, &QSocketNotifier::activated, &app, [&] {
-        char c;
-        [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
-        app.quit();
-    });
 
     const DeviceState first = NthDevice(setup.state, 0);
     std::printf("klv-device: %d device%s (%s, %s) listening on %s\n", opt.count, opt.count == 1 ? "" : "s",
@@ -272,6 +266,24 @@ int main(int argc, char** argv) {
     if (server.log) server.log("stopped");
     std::printf("klv-device: stopped\n");
     std::fflush(stdout);
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (const int rc = parseArgs(argc, argv, opt); rc >= 0) return rc;
+    DeviceSetup setup;
+    if (const int rc = buildSetup(opt, setup); rc >= 0) return rc;
+
+    FILE* logFile = nullptr;
+    if (!opt.logFile.empty()) {
+        logFile = std::fopen(opt.logFile.c_str(), "w");
+        if (!logFile) return usageError("cannot write the log file " + opt.logFile);
+        std::setvbuf(logFile, nullptr, _IOLBF, 0);
+    }
+    const int rc = serve(argc, argv, opt, setup, logFile);
     if (logFile) std::fclose(logFile);
     return rc;
 }

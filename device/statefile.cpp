@@ -5,29 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "host/inilines.h"
+#include "host/utility.h"
 
 namespace klvdev {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
 
 // Surrounding quotes are stripped, so a value may keep leading blanks.
 std::string unquote(const std::string& s) {
@@ -37,7 +29,7 @@ std::string unquote(const std::string& s) {
 }
 
 bool number(const std::string& text, unsigned long max, unsigned long& out) {
-    const std::string t = trim(text);
+    const std::string t = TrimText(text);
     if (t.empty() || t.size() > 10) return false;
     for (char c : t)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -46,7 +38,7 @@ bool number(const std::string& text, unsigned long max, unsigned long& out) {
 }
 
 bool flag(const std::string& text, bool& out) {
-    const std::string t = lower(trim(text));
+    const std::string t = LowerText(TrimText(text));
     if (t == "1" || t == "yes" || t == "true" || t == "on") out = true;
     else if (t == "0" || t == "no" || t == "false" || t == "off") out = false;
     else return false;
@@ -56,7 +48,7 @@ bool flag(const std::string& text, bool& out) {
 // A value that is either one of the names or a number up to max.
 bool named(const std::string& text, const std::map<std::string, unsigned long>& names, unsigned long max,
            unsigned long& out) {
-    const std::string t = lower(trim(text));
+    const std::string t = LowerText(TrimText(text));
     auto it = names.find(t);
     if (it != names.end()) {
         out = it->second;
@@ -77,87 +69,205 @@ const std::map<std::string, unsigned long> kAuthentication = {
     {"open", 0},      {"wpa-psk", 2}, {"wpa2-psk", 3}, {"wpa/wpa2-psk", 4},
     {"wpa", 5},       {"wpa2", 6},    {"wpa/wpa2", 7}};
 
-bool wireless(WirelessConfig& w, const std::string& key, const std::string& value, std::string& error) {
-    unsigned long n;
-    if (key == "ssid") {
-        if (value.size() > 32) return bad(error, key, value, "at most 32 characters");
-        w.ssid = value;
-    } else if (key == "channels") {
-        w.channels.clear();
-        size_t start = 0;
-        while (start <= value.size()) {
-            size_t comma = value.find(',', start);
-            if (comma == std::string::npos) comma = value.size();
-            const std::string item = trim(value.substr(start, comma - start));
-            if (!item.empty()) {
-                if (!number(item, 255, n) || n == 0) return bad(error, key, value, "channel numbers 1..255, comma-separated");
-                w.channels.push_back(static_cast<uint8_t>(n));
-            }
-            start = comma + 1;
+// One key of a section: stores the value into its field of the target, or
+// says (through bad()) what the value should have been.
+template <typename T>
+struct KeyRule {
+    const char* key;
+    std::function<bool(T&, const std::string& key, const std::string& value, std::string& error)> set;
+};
+
+template <typename T>
+bool applyKey(const std::vector<KeyRule<T>>& rules, T& target, const std::string& key, const std::string& value,
+              std::string& error) {
+    for (const auto& r : rules)
+        if (key == r.key) return r.set(target, key, value, error);
+    error = "unknown key '" + key + "'";
+    return false;
+}
+
+// The rule makers, one per kind of value.
+template <typename T>
+KeyRule<T> textKey(const char* key, std::string T::*field, size_t max = std::string::npos, const char* want = "") {
+    return {key, [=](T& t, const std::string& k, const std::string& v, std::string& e) {
+                if (v.size() > max) return bad(e, k, v, want);
+                t.*field = v;
+                return true;
+            }};
+}
+
+template <typename T, typename F>
+KeyRule<T> numberKey(const char* key, F T::*field, unsigned long max, const char* want, unsigned long min = 0) {
+    return {key, [=](T& t, const std::string& k, const std::string& v, std::string& e) {
+                unsigned long n;
+                if (!number(v, max, n) || n < min) return bad(e, k, v, want);
+                t.*field = static_cast<F>(n);
+                return true;
+            }};
+}
+
+template <typename T, typename F>
+KeyRule<T> namedKey(const char* key, F T::*field, const std::map<std::string, unsigned long>& names, const char* want) {
+    return {key, [=, &names](T& t, const std::string& k, const std::string& v, std::string& e) {
+                unsigned long n;
+                if (!named(v, names, 255, n)) return bad(e, k, v, want);
+                t.*field = static_cast<F>(n);
+                return true;
+            }};
+}
+
+template <typename T>
+KeyRule<T> flagKey(const char* key, bool T::*field) {
+    return {key, [=](T& t, const std::string& k, const std::string& v, std::string& e) {
+                return flag(v, t.*field) || bad(e, k, v, "0 or 1");
+            }};
+}
+
+template <typename T>
+KeyRule<T> macKey(const char* key, Mac T::*field, const char* want) {
+    return {key, [=](T& t, const std::string& k, const std::string& v, std::string& e) {
+                return ParseMac(v, t.*field) || bad(e, k, v, want);
+            }};
+}
+
+template <typename T>
+KeyRule<T> ipKey(const char* key, uint32_t T::*field) {
+    return {key, [=](T& t, const std::string& k, const std::string& v, std::string& e) {
+                return ParseIp(v, t.*field) || bad(e, k, v, "a dotted IPv4 address");
+            }};
+}
+
+const std::map<std::string, unsigned long> kModes = {{"ap", 1}, {"bridge", 2}, {"ap-client", 2}};
+
+const std::vector<KeyRule<DeviceState>> kDeviceKeys = {
+    textKey("name", &DeviceState::name, 255, "at most 255 characters"),
+    macKey("mac", &DeviceState::mac, "a MAC address like 00:1A:4B:52:00:01"),
+    textKey("password", &DeviceState::password, 255, "at most 255 characters"),
+    flagKey("dhcp", &DeviceState::dhcp),
+    ipKey("ip", &DeviceState::ip),
+    ipKey("mask", &DeviceState::mask),
+    ipKey("gateway", &DeviceState::gateway),
+    ipKey("dhcp_lease", &DeviceState::dhcpLease),
+    namedKey("mode", &DeviceState::mode, kModes, "ap, bridge or a number"),
+    numberKey("wps_pin", &DeviceState::wpsPin, 0xFFFFFFFFul, "a number"),
+    // The wizard keeps it in a 12-byte field.
+    textKey("client_pin", &DeviceState::clientPin, 11, "at most 11 characters"),
+};
+
+bool channelList(WirelessConfig& w, const std::string& key, const std::string& value, std::string& error) {
+    w.channels.clear();
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string::npos) comma = value.size();
+        const std::string item = TrimText(value.substr(start, comma - start));
+        unsigned long n;
+        if (!item.empty()) {
+            if (!number(item, 255, n) || n == 0) return bad(error, key, value, "channel numbers 1..255, comma-separated");
+            w.channels.push_back(static_cast<uint8_t>(n));
         }
-        if (w.channels.size() > 255) return bad(error, key, value, "at most 255 channels");
-    } else if (key == "std_channel" || key == "ext_channel" || key == "wireless_mode" || key == "auth" ||
-               key == "wep_key_len" || key == "wep_key_index" || key == "wpa_mode" || key == "wpa_cipher") {
-        if (!number(value, 255, n)) return bad(error, key, value, "a number 0..255");
-        const uint8_t v = static_cast<uint8_t>(n);
-        if (key == "std_channel") w.stdChannel = v;
-        else if (key == "ext_channel") w.extChannel = v;
-        else if (key == "wireless_mode") w.wirelessMode = v;
-        else if (key == "auth") w.authMode = v;
-        else if (key == "wep_key_len") w.wepKeyLen = v;
-        else if (key == "wep_key_index") w.wepKeyIndex = v;
-        else if (key == "wpa_mode") w.wpaMode = v;
-        else w.wpaCipher = v;
-    } else if (key == "security") {
-        if (!named(value, kSecurity, 255, n)) return bad(error, key, value, "none, wep, wpa or a number");
-        w.security = static_cast<uint8_t>(n);
-    } else if (key == "wep_key") {
-        w.wepKey = value;
-    } else if (key == "wpa_psk") {
-        w.wpaPsk = value;
-    } else {
-        error = "unknown key '" + key + "'";
-        return false;
+        start = comma + 1;
     }
+    if (w.channels.size() > 255) return bad(error, key, value, "at most 255 channels");
     return true;
 }
 
-bool network(HeardNetwork& h, const std::string& key, const std::string& value, std::string& error) {
-    unsigned long n;
-    bool b;
-    if (key == "ssid") {
-        if (value.size() > 32) return bad(error, key, value, "at most 32 characters");
-        h.ssid = value;
-    } else if (key == "bssid") {
-        if (!ParseMac(value, h.bssid)) return bad(error, key, value, "a MAC address");
-    } else if (key == "channel") {
-        if (!number(value, 999, n)) return bad(error, key, value, "a number 0..999");
-        h.channel = static_cast<int>(n);
-    } else if (key == "signal") {
-        if (!number(value, 100, n)) return bad(error, key, value, "percent 0..100");
-        h.signal = static_cast<int>(n);
-    } else if (key == "encryption") {
-        if (!named(value, kEncryption, 255, n)) return bad(error, key, value, "none, wep, tkip, aes, tkip/aes or a number");
-        h.encryption = static_cast<uint8_t>(n);
-    } else if (key == "authentication") {
-        if (!named(value, kAuthentication, 255, n))
-            return bad(error, key, value, "open, wpa-psk, wpa2-psk, wpa/wpa2-psk, wpa, wpa2, wpa/wpa2 or a number");
-        h.authentication = static_cast<uint8_t>(n);
-    } else if (key == "icon") {
-        if (!number(value, 255, n)) return bad(error, key, value, "a number 0..255");
-        h.iconFlag = static_cast<uint8_t>(n);
-    } else if (key == "wps" || key == "wps_button") {
-        if (!flag(value, b)) return bad(error, key, value, "0 or 1");
-        (key == "wps" ? h.wps : h.wpsButtonPressed) = b;
-    } else if (key == "wps_pin") {
-        h.wpsPin = value;
-    } else if (key == "key") {
-        h.key = value;
-    } else {
-        error = "unknown key '" + key + "'";
-        return false;
+const std::vector<KeyRule<WirelessConfig>> kWirelessKeys = {
+    textKey("ssid", &WirelessConfig::ssid, 32, "at most 32 characters"),
+    {"channels", channelList},
+    numberKey("std_channel", &WirelessConfig::stdChannel, 255, "a number 0..255"),
+    numberKey("ext_channel", &WirelessConfig::extChannel, 255, "a number 0..255"),
+    numberKey("wireless_mode", &WirelessConfig::wirelessMode, 255, "a number 0..255"),
+    numberKey("auth", &WirelessConfig::authMode, 255, "a number 0..255"),
+    numberKey("wep_key_len", &WirelessConfig::wepKeyLen, 255, "a number 0..255"),
+    numberKey("wep_key_index", &WirelessConfig::wepKeyIndex, 255, "a number 0..255"),
+    numberKey("wpa_mode", &WirelessConfig::wpaMode, 255, "a number 0..255"),
+    numberKey("wpa_cipher", &WirelessConfig::wpaCipher, 255, "a number 0..255"),
+    namedKey("security", &WirelessConfig::security, kSecurity, "none, wep, wpa or a number"),
+    textKey("wep_key", &WirelessConfig::wepKey),
+    textKey("wpa_psk", &WirelessConfig::wpaPsk),
+};
+
+const std::vector<KeyRule<HeardNetwork>> kNetworkKeys = {
+    textKey("ssid", &HeardNetwork::ssid, 32, "at most 32 characters"),
+    macKey("bssid", &HeardNetwork::bssid, "a MAC address"),
+    numberKey("channel", &HeardNetwork::channel, 999, "a number 0..999"),
+    numberKey("signal", &HeardNetwork::signal, 100, "percent 0..100"),
+    namedKey("encryption", &HeardNetwork::encryption, kEncryption, "none, wep, tkip, aes, tkip/aes or a number"),
+    namedKey("authentication", &HeardNetwork::authentication, kAuthentication,
+             "open, wpa-psk, wpa2-psk, wpa/wpa2-psk, wpa, wpa2, wpa/wpa2 or a number"),
+    numberKey("icon", &HeardNetwork::iconFlag, 255, "a number 0..255"),
+    flagKey("wps", &HeardNetwork::wps),
+    flagKey("wps_button", &HeardNetwork::wpsButtonPressed),
+    textKey("wps_pin", &HeardNetwork::wpsPin),
+    textKey("key", &HeardNetwork::key),
+};
+
+// A key whose value is one of a few words.
+template <typename E>
+KeyRule<DeviceConfig> choiceKey(const char* key, E DeviceConfig::*field, std::vector<std::pair<const char*, E>> words,
+                                const char* want) {
+    return {key, [=](DeviceConfig& c, const std::string& k, const std::string& v, std::string& e) {
+                const std::string w = LowerText(v);
+                for (const auto& [word, value] : words)
+                    if (w == word) {
+                        c.*field = value;
+                        return true;
+                    }
+                return bad(e, k, v, want);
+            }};
+}
+
+const std::vector<KeyRule<DeviceConfig>> kBehaviourKeys = {
+    choiceKey("reply", &DeviceConfig::replyTo,
+              {{"unicast", ReplyTo::Unicast},
+               {"broadcast", ReplyTo::Broadcast},
+               {"subnet", ReplyTo::SubnetBroadcast},
+               {"subnet-broadcast", ReplyTo::SubnetBroadcast}},
+              "unicast, broadcast or subnet"),
+    choiceKey("bad_request", &DeviceConfig::onBadRequest,
+              {{"silent", BadRequest::Silent}, {"refuse", BadRequest::Refuse}}, "silent or refuse"),
+    numberKey("login_port", &DeviceConfig::loginPort, 65535, "a port 0..65535"),
+    numberKey("connect_timeout", &DeviceConfig::connectTimeoutMs, 86400000, "milliseconds"),
+    flagKey("station_check", &DeviceConfig::validateStation),
+    {"wps",
+     [](DeviceConfig& c, const std::string& k, const std::string& v, std::string& e) {
+         return ParseWpsScript(LowerText(v), c.wpsScript) ||
+                bad(e, k, v, "auto, success, fail, idle-soon, late-idle, too-many-ap, no-ap, no-events, custom");
+     }},
+    {"wps_script",
+     [](DeviceConfig& c, const std::string&, const std::string& v, std::string& e) {
+         if (!ParseWpsSteps(v, c.wpsCustom, e)) return false;
+         c.wpsScript = WpsScript::Custom;
+         return true;
+     }},
+    numberKey("wps_step", &DeviceConfig::wpsStepMs, 3600000, "milliseconds, at least 1", 1),
+    numberKey("jitter", &DeviceConfig::replyJitterMs, 3600000, "milliseconds"),
+    numberKey("seed", &DeviceConfig::seed, 0xFFFFFFFFul, "a number"),
+};
+
+// The heard network a "[network <label>]" section stands for; the first
+// such section read drops the example networks.
+HeardNetwork& networkOf(DeviceSetup& setup, const std::string& section, const std::string& sectionIn) {
+    DeviceState& s = setup.state;
+    if (!setup.heardFromFile) {
+        s.heard.clear();
+        setup.heardFromFile = true;
     }
-    return true;
+    auto& labels = setup.networkLabels;
+    labels.resize(s.heard.size());
+    size_t idx = 0;
+    while (idx < labels.size() && labels[idx] != section) ++idx;
+    if (idx == labels.size()) {
+        s.heard.push_back({});
+        s.heard.back().ssid = TrimText(sectionIn.substr(std::min<size_t>(sectionIn.size(), 8)));
+        labels.push_back(section);
+    }
+    return s.heard[idx];
+}
+
+bool isNetworkSection(const std::string& section) {
+    return section.rfind("network", 0) == 0 && (section.size() == 7 || section[7] == ' ' || section[7] == ':');
 }
 
 }  // namespace
@@ -165,7 +275,7 @@ bool network(HeardNetwork& h, const std::string& key, const std::string& value, 
 bool ParseIp(const std::string& text, uint32_t& out) {
     unsigned a, b, c, d;
     char tail;
-    if (std::sscanf(trim(text).c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4) return false;
+    if (std::sscanf(TrimText(text).c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4) return false;
     if (a > 255 || b > 255 || c > 255 || d > 255) return false;
     out = (a << 24) | (b << 16) | (c << 8) | d;
     return true;
@@ -177,7 +287,7 @@ bool ParseWpsSteps(const std::string& text, std::vector<WpsStep>& out, std::stri
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
-        const std::string item = trim(text.substr(start, comma - start));
+        const std::string item = TrimText(text.substr(start, comma - start));
         if (!item.empty()) {
             const size_t colon = item.find(':');
             unsigned long at, status;
@@ -196,109 +306,25 @@ bool ParseWpsSteps(const std::string& text, std::vector<WpsStep>& out, std::stri
 
 bool ApplySetting(DeviceSetup& setup, const std::string& sectionIn, const std::string& keyIn,
                   const std::string& valueIn, std::string& error) {
-    const std::string section = lower(trim(sectionIn));
-    const std::string key = lower(trim(keyIn));
-    const std::string value = unquote(trim(valueIn));
+    const std::string section = LowerText(TrimText(sectionIn));
+    const std::string key = LowerText(TrimText(keyIn));
+    const std::string value = unquote(TrimText(valueIn));
     DeviceState& s = setup.state;
-    DeviceConfig& c = setup.config;
-    unsigned long n;
-    bool b;
-
-    if (section == "device") {
-        if (key == "name") {
-            if (value.size() > 255) return bad(error, key, value, "at most 255 characters");
-            s.name = value;
-        } else if (key == "mac") {
-            if (!ParseMac(value, s.mac)) return bad(error, key, value, "a MAC address like 00:1A:4B:52:00:01");
-        } else if (key == "password") {
-            if (value.size() > 255) return bad(error, key, value, "at most 255 characters");
-            s.password = value;
-        } else if (key == "dhcp") {
-            if (!flag(value, b)) return bad(error, key, value, "0 or 1");
-            s.dhcp = b;
-        } else if (key == "ip" || key == "mask" || key == "gateway" || key == "dhcp_lease") {
-            uint32_t v;
-            if (!ParseIp(value, v)) return bad(error, key, value, "a dotted IPv4 address");
-            (key == "ip" ? s.ip : key == "mask" ? s.mask : key == "gateway" ? s.gateway : s.dhcpLease) = v;
-        } else if (key == "mode") {
-            if (!named(value, {{"ap", 1}, {"bridge", 2}, {"ap-client", 2}}, 255, n))
-                return bad(error, key, value, "ap, bridge or a number");
-            s.mode = static_cast<uint8_t>(n);
-        } else if (key == "wps_pin") {
-            if (!number(value, 0xFFFFFFFFul, n)) return bad(error, key, value, "a number");
-            s.wpsPin = static_cast<uint32_t>(n);
-        } else if (key == "client_pin") {
-            if (value.size() > 32) return bad(error, key, value, "at most 32 characters");
-            s.clientPin = value;
-        } else {
-            error = "unknown key '" + key + "' in [device]";
-            return false;
-        }
-        return true;
-    }
-    if (section == "ap") return wireless(s.ap, key, value, error) || (error += " in [ap]", false);
-    if (section == "station") return wireless(s.station, key, value, error) || (error += " in [station]", false);
-    if (section.rfind("network", 0) == 0 && (section.size() == 7 || section[7] == ' ' || section[7] == ':')) {
-        // Every section "network <label>" is one heard network; the first
-        // one read drops the example networks.
-        if (!setup.heardFromFile) {
-            s.heard.clear();
-            setup.heardFromFile = true;
-        }
-        auto& labels = setup.networkLabels;
-        labels.resize(s.heard.size());
-        size_t idx = 0;
-        while (idx < labels.size() && labels[idx] != section) ++idx;
-        if (idx == labels.size()) {
-            s.heard.push_back({});
-            s.heard.back().ssid = trim(sectionIn.substr(std::min<size_t>(sectionIn.size(), 8)));
-            labels.push_back(section);
-        }
-        return network(s.heard[idx], key, value, error) || (error += " in [" + sectionIn + "]", false);
-    }
-    if (section == "behaviour" || section == "behavior") {
-        if (key == "reply") {
-            const std::string v = lower(value);
-            if (v == "unicast") c.replyTo = ReplyTo::Unicast;
-            else if (v == "broadcast") c.replyTo = ReplyTo::Broadcast;
-            else if (v == "subnet" || v == "subnet-broadcast") c.replyTo = ReplyTo::SubnetBroadcast;
-            else return bad(error, key, value, "unicast, broadcast or subnet");
-        } else if (key == "bad_request") {
-            const std::string v = lower(value);
-            if (v == "silent") c.onBadRequest = BadRequest::Silent;
-            else if (v == "refuse") c.onBadRequest = BadRequest::Refuse;
-            else return bad(error, key, value, "silent or refuse");
-        } else if (key == "login_port") {
-            if (!number(value, 65535, n)) return bad(error, key, value, "a port 0..65535");
-            c.loginPort = static_cast<uint16_t>(n);
-        } else if (key == "connect_timeout") {
-            if (!number(value, 86400000, n)) return bad(error, key, value, "milliseconds");
-            c.connectTimeoutMs = static_cast<uint32_t>(n);
-        } else if (key == "station_check") {
-            if (!flag(value, b)) return bad(error, key, value, "0 or 1");
-            c.validateStation = b;
-        } else if (key == "wps") {
-            if (!ParseWpsScript(lower(value), c.wpsScript))
-                return bad(error, key, value, "auto, success, fail, idle-soon, late-idle, too-many-ap, no-ap, no-events, custom");
-        } else if (key == "wps_script") {
-            if (!ParseWpsSteps(value, c.wpsCustom, error)) return false;
-            c.wpsScript = WpsScript::Custom;
-        } else if (key == "wps_step") {
-            if (!number(value, 3600000, n) || n == 0) return bad(error, key, value, "milliseconds, at least 1");
-            c.wpsStepMs = static_cast<uint32_t>(n);
-        } else if (key == "jitter") {
-            if (!number(value, 3600000, n)) return bad(error, key, value, "milliseconds");
-            c.replyJitterMs = static_cast<uint32_t>(n);
-        } else if (key == "seed") {
-            if (!number(value, 0xFFFFFFFFul, n)) return bad(error, key, value, "a number");
-            c.seed = n;
-        } else {
-            error = "unknown key '" + key + "' in [behaviour]";
-            return false;
-        }
-        return true;
-    }
-    if (section == "faults") return ApplyFaultOption(c.faults, key + ":" + value, &error);
+    // An unknown key names its section; so does a bad value outside
+    // [device] and [behaviour].
+    auto unknownIn = [&](const char* name) {
+        if (error.rfind("unknown key", 0) == 0) error += std::string(" in [") + name + "]";
+        return false;
+    };
+    auto within = [&](const std::string& name) { return (error += " in [" + name + "]", false); };
+    if (section == "device") return applyKey(kDeviceKeys, s, key, value, error) || unknownIn("device");
+    if (section == "ap") return applyKey(kWirelessKeys, s.ap, key, value, error) || within("ap");
+    if (section == "station") return applyKey(kWirelessKeys, s.station, key, value, error) || within("station");
+    if (isNetworkSection(section))
+        return applyKey(kNetworkKeys, networkOf(setup, section, sectionIn), key, value, error) || within(sectionIn);
+    if (section == "behaviour" || section == "behavior")
+        return applyKey(kBehaviourKeys, setup.config, key, value, error) || unknownIn("behaviour");
+    if (section == "faults") return ApplyFaultOption(setup.config.faults, key + ":" + value, &error);
     error = "unknown section [" + sectionIn + "]";
     return false;
 }

@@ -1,5 +1,8 @@
 #include "device/udpserver.h"
 
+#include "platform/net.h"
+#include "platform/pktinfo.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -14,12 +17,6 @@
 namespace klvdev {
 
 namespace {
-
-std::string ipText(uint32_t ip) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
-    return b;
-}
 
 // The interface holding an address, with the address's netmask.
 bool interfaceOf(uint32_t address, std::string& name, uint32_t& mask) {
@@ -83,14 +80,14 @@ bool UdpServer::openOne(int group, const Listen& placeIn, uint16_t port, std::st
     Listen place = placeIn;
     uint32_t mask = 0;
     if (place.address && place.interfaceName.empty() && !interfaceOf(place.address, place.interfaceName, mask)) {
-        error = "address " + ipText(place.address) + " is on no interface of this host";
+        error = "address " + plat::IpToText(place.address) + " is on no interface of this host";
         return false;
     }
     if (place.address) {
         std::string holder;
         interfaceOf(place.address, holder, mask);
         if (!place.interfaceName.empty() && holder != place.interfaceName) {
-            error = "address " + ipText(place.address) + " is not on " + place.interfaceName;
+            error = "address " + plat::IpToText(place.address) + " is not on " + place.interfaceName;
             return false;
         }
     }
@@ -110,7 +107,7 @@ bool UdpServer::openOne(int group, const Listen& placeIn, uint16_t port, std::st
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+    plat::EnablePktInfo(fd);
     const int buf = 4 << 20;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buf, sizeof buf);
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buf, sizeof buf);
@@ -151,7 +148,7 @@ std::string UdpServer::describe() const {
     for (const auto& s : socks_) {
         if (!out.empty()) out += ", ";
         const Listen& p = places_[static_cast<size_t>(s->group)];
-        out += (p.address ? ipText(p.address) : std::string("0.0.0.0")) + ":" + std::to_string(s->port);
+        out += (p.address ? plat::IpToText(p.address) : std::string("0.0.0.0")) + ":" + std::to_string(s->port);
         if (!p.interfaceName.empty()) out += " on " + p.interfaceName;
     }
     return out;
@@ -160,33 +157,18 @@ std::string UdpServer::describe() const {
 void UdpServer::readable(Sock& s) {
     for (int budget = 0; budget < 512; ++budget) {
         uint8_t buf[65536];
-        sockaddr_in from{};
-        iovec iov{buf, sizeof buf};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-        msghdr mh{};
-        mh.msg_name = &from;
-        mh.msg_namelen = sizeof from;
-        mh.msg_iov = &iov;
-        mh.msg_iovlen = 1;
-        mh.msg_control = control;
-        mh.msg_controllen = sizeof control;
-        const ssize_t n = ::recvmsg(s.fd, &mh, MSG_DONTWAIT);
-        if (n < 0) break;  // nothing more waits (or an error the next notice repeats)
-        int ifIndex = 0;
-        uint32_t dst = 0;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c))
-            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-                const auto* pi = reinterpret_cast<const in_pktinfo*>(CMSG_DATA(c));
-                ifIndex = pi->ipi_ifindex;
-                dst = ntohl(pi->ipi_addr.s_addr);
-            }
+        const plat::PktInfoDatagram rx = plat::RecvWithPktInfo(s.fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (rx.size < 0) break;  // nothing more waits (or an error the next notice repeats)
+        const ssize_t n = rx.size;
+        const int ifIndex = rx.ifIndex;
+        const uint32_t dst = rx.toIp;
         if (s.ifIndex && ifIndex != s.ifIndex) continue;
         if (s.address && dst != s.address && dst != 0xFFFFFFFFu) {
             // Only the bound address and broadcasts reach a --bind device.
             if (s.mask == 0 || dst != ((s.address & s.mask) | ~s.mask)) continue;
         }
-        const uint32_t srcIp = ntohl(from.sin_addr.s_addr);
-        const uint16_t srcPort = ntohs(from.sin_port);
+        const uint32_t srcIp = rx.fromIp;
+        const uint16_t srcPort = rx.fromPort;
         const Route route{s.group, ifIndex};
         const uint64_t t = now();
         for (size_t d = 0; d < devices_.size(); ++d) {
@@ -219,33 +201,11 @@ void UdpServer::transmit(const Route& route, const Outgoing& o) {
                 break;
             }
     if (!sock) return;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(o.port);
-    to.sin_addr.s_addr = htonl(o.ip);
-    iovec iov{const_cast<uint8_t*>(o.data.data()), o.data.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr mh{};
-    mh.msg_name = &to;
-    mh.msg_namelen = sizeof to;
-    mh.msg_iov = &iov;
-    mh.msg_iovlen = 1;
+    // Leave by the interface the request came in on, from the bound address
+    // when there is one.
     const int ifIndex = sock->ifIndex ? sock->ifIndex : route.ifIndex;
-    if (ifIndex || sock->address) {
-        // Leave by the interface the request came in on, from the bound
-        // address when there is one.
-        mh.msg_control = control;
-        mh.msg_controllen = sizeof control;
-        cmsghdr* c = CMSG_FIRSTHDR(&mh);
-        c->cmsg_level = IPPROTO_IP;
-        c->cmsg_type = IP_PKTINFO;
-        c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        auto* pi = reinterpret_cast<in_pktinfo*>(CMSG_DATA(c));
-        pi->ipi_ifindex = ifIndex;
-        pi->ipi_spec_dst.s_addr = htonl(sock->address);
-    }
-    if (::sendmsg(sock->fd, &mh, 0) < 0 && log)
-        log("send to " + ipText(o.ip) + ":" + std::to_string(o.port) + " failed: " + std::strerror(errno));
+    if (plat::SendWithPktInfo(sock->fd, o.data.data(), o.data.size(), o.ip, o.port, ifIndex, sock->address) < 0 && log)
+        log("send to " + plat::IpToText(o.ip) + ":" + std::to_string(o.port) + " failed: " + std::strerror(errno));
 }
 
 void UdpServer::rearm() {

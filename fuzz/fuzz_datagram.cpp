@@ -10,12 +10,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/globalvar.h"
 #include "fuzzinput.h"
 #include "host/debug.h"
 #include "host/iphelp.h"
 #include "platform/sim/simlan.h"
 #include "platform/sim/simworld.h"
+#include "protocol/devicevars.h"
 #include "protocol/formudp.h"
 #include "protocol/packet.h"
 #include "protocol/rc4encry.h"
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sink sink;
     plat::SetMainWindow(&sink);
     IpHelp help;
-    auto engine = std::make_unique<TFormUDP>(&help);
+    CDeviceVars vars;
+    auto engine = std::make_unique<TFormUDP>(vars, &help);
     FormUDP = engine.get();
     engine->InitInterfaces();
     world.runUntilIdle();
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const uint8_t mode = in.byte();
     const uint8_t request = in.byte();
-    g_Var.Password = in.text(64);
+    const std::string key = in.text(64);
+    engine->SetSessionKey(key);
     if (mode & 2) engine->TargetMac = kDevMac;
     while (!in.empty()) {
         engine->CurRequest = request % (REQ_CHANGE_PSWD + 2);
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mode & 1) {
             const uint8_t opcode = d.empty() ? 0 : d[0] % 10;
             if (!d.empty()) d.erase(d.begin());
-            d = framed(opcode, std::move(d), g_Var.Password);
+            d = framed(opcode, std::move(d), key);
         }
         engine->ProcRecvData(d.data(), static_cast<int>(d.size()), engine->Sockets.empty() ? nullptr
                                                                   : engine->Sockets.front().get(),

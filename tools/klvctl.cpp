@@ -5,7 +5,7 @@
 
 #include "host/debug.h"
 #include "host/iphelp.h"
-#include "platform/real/realsignal.h"
+#include "platform/platform.h"
 #include "tools/klvctl_core.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     // Ctrl-C and SIGTERM end the command cleanly: the temporary addresses
     // are removed and the device is logged out of.
-    plat::InstallTerminationHandlers();
+    plat::WatchTermination();
     int code = 0;
     {
         IpHelp help;

@@ -175,15 +175,7 @@ const OptionSpec* findOption(const std::string& name) {
 bool parseOption(const std::vector<std::string>& args, size_t& i, Parsed& p, std::string& error) {
     std::string name = args[i];
     std::string value;
-    bool inlineValue = false;
-    if (name.rfind("--", 0) == 0) {
-        const size_t eq = name.find('=');
-        if (eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            inlineValue = true;
-        }
-    }
+    const bool inlineValue = SplitLongOption(name, value);
     const OptionSpec* spec = findOption(name);
     if (!spec) {
         error = "unknown option '" + name + "'";

@@ -13,6 +13,7 @@
 #include "host/debug.h"
 #include "host/utility.h"
 #include "protocol/changepassword.h"
+#include "protocol/codes.h"
 #include "protocol/wpsrun.h"
 #include "tools/klvctl_session.h"
 #include "tools/klvctl_texts.h"
@@ -127,7 +128,7 @@ void Session::prepareStation() {
     CopyTextField(w.WL_SSID, sizeof w.WL_SSID, o_.ssid.data(), o_.ssid.size());
     w.WL_SECURITY_MODE = static_cast<uint32_t>(o_.security);
     w.WL_WIRELESS_MODE = static_cast<uint32_t>(o_.wirelessMode);
-    if (o_.security == 0) {
+    if (o_.security == klv::SEC_NONE) {
         w.WL_AUTH_MODE = 0;
         w.WL_WEPKEY_LEN = 0;
         w.WL_WEPKEY_INDEX = 1;
@@ -135,7 +136,7 @@ void Session::prepareStation() {
         w.WL_WPA_MODE = 2;
         w.WL_WPA_CIPHER = 2;
         std::memset(w.WL_WPA_PSK, 0, sizeof w.WL_WPA_PSK);
-    } else if (o_.security == 1) {
+    } else if (o_.security == klv::SEC_WEP) {
         const size_t n = o_.key.size();
         std::string key = o_.key;
         if (n == 10 || n == 26)

@@ -12,7 +12,6 @@
 #include "host/debug.h"
 #include "host/iphelp.h"
 #include "host/utility.h"
-#include "platform/real/realsignal.h"
 
 namespace klvctl {
 
@@ -225,7 +224,7 @@ void Session::printConfig(const QJsonObject& cfg) const {
 
 int Session::run() {
     selectAdapters();
-    engine_ = std::make_unique<TFormUDP>(&help_);
+    engine_ = std::make_unique<TFormUDP>(g_Var, &help_);
     FormUDP = engine_.get();
     discover();
     if (o_.command == "discover") return cmdDiscover();

@@ -2,6 +2,7 @@
 // the survey's cipher and authentication names.
 #include "tools/klvctl_texts.h"
 
+#include "protocol/codes.h"
 #include "tools/klvctl_core.h"
 
 namespace klvctl {
@@ -63,54 +64,7 @@ Adapters that have no IPv4 address get a temporary address in
 )";
 }
 
-const char* WpsStatusText(int status) {
-    static const char* const low[] = {"Not used",
-                                      "Idle",
-                                      "WSC Fail(Ignore this if Intel/Marvell registrar used)",
-                                      "Start WSC Process",
-                                      "Received EAPOL-Start",
-                                      "Sending EAP-Req(ID)",
-                                      "Receive EAP-Rsp(ID)",
-                                      "Receive EAP-Req with wrong WSC SMI Vendor Id",
-                                      "Receive EAPReq with wrong WSC Vendor Type",
-                                      "Sending EAP-Req(WSC_START)",
-                                      "Send M1",
-                                      "Received M1",
-                                      "Send M2",
-                                      "Received M2",
-                                      "Received M2D",
-                                      "Send M3",
-                                      "Received M3",
-                                      "Send M4",
-                                      "Received M4",
-                                      "Send M5",
-                                      "Received M5",
-                                      "Send M6",
-                                      "Received M6",
-                                      "Send M7",
-                                      "Received M7",
-                                      "Send M8",
-                                      "Received M8",
-                                      "Processing EAP Response (ACK)",
-                                      "Processing EAP Request (Done)",
-                                      "Processing EAP Response (Done)",
-                                      "Sending EAP-Fail",
-                                      "WSC_ERROR_HASH_FAIL",
-                                      "WSC_ERROR_HMAC_FAIL",
-                                      "WSC_ERROR_DEV_PWD_AUTH_FAIL",
-                                      "Configured",
-                                      "SCAN AP",
-                                      "EAPOL START SENT",
-                                      "WSC_EAP_RSP_DONE_SENT",
-                                      "WAIT PINCODE"};
-    static_assert(sizeof low / sizeof low[0] == 39, "statuses 0 to 38");
-    static const char* const high[] = {"PBC:TOO MANY AP",   "PBC:NO AP",        "EAP_FAIL_RECEIVED",
-                                       "EAP_NONCE_MISMATCH", "EAP_INVALID_DATA", "PASSWORD_MISMATCH",
-                                       "EAP_REQ_WRONG_SMI", "EAP_REQ_WRONG_VENDOR_TYPE"};
-    if (status >= 0 && status <= 38) return low[status];
-    if (status >= 257 && status <= 264) return high[status - 257];
-    return "Unknown";
-}
+const char* WpsStatusText(int status) { return klv::WpsStatusText(status); }
 
 const char* EncryptionText(int code) {
     static const char* const names[] = {"Not Use", "WEP", "TKIP", "AES", "TKIP/AES"};

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/devicevars.h"
 #include "protocol/records.h"
 
 class CThreadIni;
 
-enum DEVICE_MODE : int32_t { DEVICE_AP = 1, DEVICE_WBRIDGE = 2 };
-
-class CGlobalVar {
+// The engine's part (password, device, settings) lives in CDeviceVars.
+class CGlobalVar : public CDeviceVars {
 public:
     CGlobalVar();
     virtual ~CGlobalVar();
@@ -38,19 +38,11 @@ public:
     QString AcrobatReader;
     QString AcrobatReaderTitle;
     bool LicenseAccepted = false;
-    std::string Password;        // 8-bit text; the payload cipher key
     bool NonWorking = false;
-    DeviceEntry SelDevice{};
     int32_t SetupMethod = 0;
-    int32_t DeviceMode = 0;
     int32_t WlSetupMethod = 0;
-    char ApClientPIN[12] = {};
     int32_t WPSMethod = 0;
     SurveyEntry SurveyAP;
-    IPSetting CurIPSetting{};
-    IPSetting NewIPSetting{};
-    WlSetting CurWlSetting{};
-    WlSetting NewWlSetting{};
 
     // Option texts of the wireless pages; [String] can replace each.
     QString SecurityNone, SecurityWEP, SecurityWPAPSK, SecurityWPA;

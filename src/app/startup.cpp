@@ -2,6 +2,7 @@
 
 #include "app/formmain.h"
 #include "app/formres.h"
+#include "app/globalvar.h"
 #include "host/debug.h"
 #include "host/iphelp.h"
 #include "pages/formautorun.h"
@@ -14,7 +15,7 @@ void CreateApplicationWindows() {
     FormAutorun = new TFormAutorun();
     plat::SetMainWindow(FormAutorun);
     FormMain = new TFormMain();
-    FormUDP = new TFormUDP();
+    FormUDP = new TFormUDP(g_Var);
     FormWPSSurvey = new TFormWPSSurvey();
 }
 

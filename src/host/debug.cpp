@@ -1,5 +1,7 @@
 #include "host/debug.h"
 
+#include "platform/platform.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -116,15 +117,12 @@ void LogFile::WriteRaw(const char* data, size_t size) {
 void LogFile::WriteLine(const std::string& text) {
     if (auto& o = observer()) o(text);
     if (fd_ < 0) return;
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
+    const plat::TimeOfDay t = plat::LocalTimeOfDay();
     const long tid = syscall(SYS_gettid);
     std::string line;
     line.resize(text.size() + 64);
-    int n = snprintf(line.data(), line.size(), "(%02d:%02d:%02d:%03d 0x%lX) ", local.tm_hour, local.tm_min,
-                     local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000), tid);
+    int n = snprintf(line.data(), line.size(), "(%02d:%02d:%02d:%03d 0x%lX) ", t.hour, t.minute, t.second,
+                     t.millisecond, tid);
     line.resize(n > 0 ? static_cast<size_t>(n) : 0);
     line += text;
     line += "\r\n";

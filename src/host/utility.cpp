@@ -1,5 +1,7 @@
 #include "host/utility.h"
 
+#include <cctype>
+
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -22,5 +24,27 @@ bool DelayWithMessages(uint32_t ms) {
     // The wait itself belongs to the platform layer: real time on Qt's loop,
     // virtual time in the simulation. Either way messages keep flowing.
     if (ms > 0) plat::WaitWithMessages(ms);
+    return true;
+}
+
+std::string LowerText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string TrimText(std::string_view text) {
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return std::string(text.substr(a, b - a));
+}
+
+bool SplitLongOption(std::string& arg, std::string& value) {
+    if (arg.rfind("--", 0) != 0) return false;
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos) return false;
+    value = arg.substr(eq + 1);
+    arg.resize(eq);
     return true;
 }

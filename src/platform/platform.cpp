@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
+#include <ctime>
 #include <deque>
+#include <random>
 #include <unordered_map>
 #include <variant>
 
@@ -65,6 +67,30 @@ MessageTarget* MainWindow() { return core().mainWindow; }
 uint32_t GetTickCount() { return CurrentBackend().tickCount(); }
 void Sleep(uint32_t ms) { CurrentBackend().sleep(ms); }
 void WaitWithMessages(uint32_t ms) { CurrentBackend().waitWithMessages(ms); }
+
+TimeOfDay LocalTimeOfDay() {
+    Backend* b = core().backend;
+    return b ? b->timeOfDay() : SystemTimeOfDay();
+}
+uint32_t Random() { return CurrentBackend().random(); }
+void WatchTermination() { CurrentBackend().watchTermination(); }
+int TerminationSignal() { return CurrentBackend().terminationSignal(); }
+
+TimeOfDay Backend::timeOfDay() { return SystemTimeOfDay(); }
+uint32_t Backend::random() { return SystemRandom(); }
+
+TimeOfDay SystemTimeOfDay() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
+}
+
+uint32_t SystemRandom() {
+    static std::mt19937 generator{std::random_device{}()};
+    return static_cast<uint32_t>(generator());
+}
 
 void SetBackend(Backend* backend) { core().backend = backend; }
 

@@ -60,6 +60,22 @@ MessageTarget* MainWindow();
 // Milliseconds since an arbitrary start; wraps around after 2^32 ms, so
 // compare with unsigned subtraction: (GetTickCount() - start) >= ms.
 uint32_t GetTickCount();
+// The local time of day, for the log's time stamps: the wall clock, or the
+// simulated clock under simulation (and the wall clock while no back end
+// is installed, so the log never creates one).
+struct TimeOfDay {
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+TimeOfDay LocalTimeOfDay();
+// A random number: from the system, or under simulation from a generator
+// seeded by the world's seed, so a run replays the same.
+uint32_t Random();
+// Ending by SIGINT or SIGTERM: after WatchTermination(), such a signal ends
+// the program's loops in an orderly way (the real back end removes the
+// temporary addresses first; the simulation is told by a test), and
+// TerminationSignal() then names it; 0 before.
+void WatchTermination();
+int TerminationSignal();
 // Blocks the thread: no message is dispatched meanwhile.
 void Sleep(uint32_t ms);
 // Waits the given time while dispatching messages, timers and socket events.
@@ -120,6 +136,11 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual uint32_t tickCount() = 0;
+    // Both default to the system's.
+    virtual TimeOfDay timeOfDay();
+    virtual uint32_t random();
+    virtual void watchTermination() {}
+    virtual int terminationSignal() { return 0; }
     virtual void sleep(uint32_t ms) = 0;
     virtual void waitWithMessages(uint32_t ms) = 0;
     // A message or task was queued: make sure the loop will deliver it.
@@ -133,6 +154,10 @@ public:
     virtual Dialogs& dialogs() = 0;
     virtual Shell& shell() = 0;
 };
+
+// The system's time of day and random numbers (the real back end's).
+TimeOfDay SystemTimeOfDay();
+uint32_t SystemRandom();
 
 // Installs a back end (not owned). Without one, the real back end is
 // created on first use.

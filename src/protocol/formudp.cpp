@@ -1,13 +1,12 @@
 #include "protocol/formudp.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
-#include "app/globalvar.h"
 #include "host/debug.h"
 #include "host/iphelp.h"
 #include "host/utility.h"
+#include "protocol/configfields.h"
 #include "protocol/rc4encry.h"
 
 TFormUDP* FormUDP = nullptr;
@@ -16,9 +15,6 @@ namespace {
 
 constexpr const char* kBroadcastText = "255.255.255.255";
 const klv::Mac kAllOnes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-constexpr int kSurveyRecordSize = 49;
-// A WPS PIN lets a client join the network: logged as read, never its digits.
-constexpr const char* kMaskedPin = "********";
 
 uint64_t macKey(const uint8_t* mac) {
     uint64_t k = 0;
@@ -30,31 +26,18 @@ void postToMain(uint32_t id, plat::WPARAM wParam, plat::LPARAM lParam) {
     plat::PostMessage(plat::MainWindow(), id, wParam, lParam);
 }
 
-// The value of a text field up to its terminator, never past the field.
-size_t fieldTextLength(const char* field, size_t fieldSize) { return strnlen(field, fieldSize); }
-
-// Appends a text element, cut to what one element can carry.
-int putText(uint8_t* payload, int offset, uint8_t type, const char* text, size_t len) {
-    return klv::PutTlv(payload, offset, type, text, static_cast<uint8_t>(std::min<size_t>(len, 255)));
-}
 
 const uint8_t* payloadOf(const uint8_t* packet) { return packet + klv::kHeaderSize; }
 int lengthOf(const uint8_t* packet) { return klv::PayloadLength(packet); }
-
-// The C library's decimal rule over a zero-padded field of `width` bytes.
-int fieldNumber(const uint8_t* p, size_t width) {
-    char buf[8] = {};
-    std::memcpy(buf, p, std::min(width, sizeof buf - 1));
-    return std::atoi(buf);
-}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Creation and destruction
 
-TFormUDP::TFormUDP(IpHelp* ipHelp)
+TFormUDP::TFormUDP(CDeviceVars& vars, IpHelp* ipHelp)
     : TimerWait([this] { TimerWaitTimer(); }),
+      vars_(vars),
       ipHelp_(ipHelp ? ipHelp : &IpHelp::Program()),
       rxBuffer_(klv::kReceiveBufferSize) {
     TargetMac = kAllOnes;
@@ -63,8 +46,7 @@ TFormUDP::TFormUDP(IpHelp* ipHelp)
     if (!ipHelp_->FindAdapter(0, mask, gateway, ClientId.data())) {
         // No adapter with an address: an identity of our own, so that our
         // requests still differ from a device's replies.
-        std::srand(plat::GetTickCount());
-        for (auto& b : ClientId) b = static_cast<uint8_t>(std::rand() & 0xFF);
+        for (auto& b : ClientId) b = static_cast<uint8_t>(plat::Random() & 0xFF);
     }
 }
 
@@ -110,7 +92,7 @@ void TFormUDP::SendPacket(uint8_t* packet, int size) {
     if (DebugActive()) klv::LogPacket(true, packet, size);
     const int length = size - klv::kHeaderSize;
     if (length > 0) {
-        const std::string& key = g_Var.Password;
+        const std::string& key = vars_.Password;
         PayloadCipher(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()),
                       packet + klv::kHeaderSize, length);
     }
@@ -147,13 +129,13 @@ bool TFormUDP::SendLogin(uint32_t wait) {
     // The device is chosen: from now on only its replies count. Another
     // device's refusal of this broadcast login is no answer to it.
     static constexpr uint8_t kNoDevice[6] = {};
-    if (std::memcmp(g_Var.SelDevice.DeviceMac, kNoDevice, 6) != 0)
-        std::memcpy(TargetMac.data(), g_Var.SelDevice.DeviceMac, 6);
+    if (std::memcmp(vars_.SelDevice.DeviceMac, kNoDevice, 6) != 0)
+        std::memcpy(TargetMac.data(), vars_.SelDevice.DeviceMac, 6);
     return sendRequest("TFormUDP::SendLogin()", klv::OP_LOGIN, REQ_LOGIN, wait, klv::kRequestBufferSize,
-                       [](uint8_t* p) {
-                           int off = klv::PutTlv(p, 0, klv::TLVTYPE_DEVICE_MAC, g_Var.SelDevice.DeviceMac, 6);
+                       [this](uint8_t* p) {
+                           int off = klv::PutTlv(p, 0, klv::TLVTYPE_DEVICE_MAC, vars_.SelDevice.DeviceMac, 6);
                            return klv::PutTlv(p, off, klv::TLVTYPE_OTHER_AUTH_TOKEN, klv::kAuthToken,
-                                              static_cast<uint8_t>(sizeof klv::kAuthToken - 1));
+                                              sizeof klv::kAuthToken - 1);
                        });
 }
 
@@ -173,8 +155,8 @@ bool TFormUDP::SendChangePswd(uint32_t wait, const std::string& newPassword) {
     DebugPrint("TFormUDP::SendChangePswd()");
     std::vector<uint8_t> packet(klv::kRequestBufferSize, 0);
     klv::BuildHeader(packet.data(), ClientId);
-    const int length = putText(packet.data() + klv::kHeaderSize, 0, klv::TLVTYPE_PASSWORD, newPassword.data(),
-                               newPassword.size());
+    const int length =
+        klv::PutTlv(packet.data() + klv::kHeaderSize, 0, klv::TLVTYPE_PASSWORD, newPassword.data(), newPassword.size());
     klv::SetOpcodeAndLength(packet.data(), klv::OP_SET_CONFIG, static_cast<uint16_t>(length));
     CurRequest = REQ_CHANGE_PSWD;
     SendPacket(packet.data(), klv::kHeaderSize + length);  // under the old password
@@ -186,9 +168,9 @@ bool TFormUDP::SendChangePswd(uint32_t wait, const std::string& newPassword) {
 
 void TFormUDP::RestorePasswordBeforeChange() { SetSessionKey(pswdBeforeChange_); }
 
-void TFormUDP::SetSessionKey(const std::string& key) { g_Var.Password = key; }
+void TFormUDP::SetSessionKey(const std::string& key) { vars_.Password = key; }
 
-const std::string& TFormUDP::SessionKey() const { return g_Var.Password; }
+const std::string& TFormUDP::SessionKey() const { return vars_.Password; }
 
 bool TFormUDP::SendGetConfig(uint32_t wait) {
     return sendRequest("TFormUDP::SendGetConfig()", klv::OP_GET_CONFIG, REQ_GET_CONFIG, wait,
@@ -208,8 +190,8 @@ bool TFormUDP::SendStationGetConfig(uint32_t wait) {
 
 bool TFormUDP::SendIPSetting(uint32_t wait) {
     return sendRequest("TFormUDP::SendIPSetting()", klv::OP_SET_CONFIG, REQ_SET_IP, wait, klv::kRequestBufferSize,
-                       [](uint8_t* p) {
-                           const IPSetting& s = g_Var.NewIPSetting;
+                       [this](uint8_t* p) {
+                           const IPSetting& s = vars_.NewIPSetting;
                            if (s.IP_MODE != 0) return klv::PutTlvByte(p, 0, klv::TLVTYPE_IP_MODE, 1);
                            int off = klv::PutTlvByte(p, 0, klv::TLVTYPE_IP_MODE, 0);
                            off = klv::PutTlvU32(p, off, klv::TLVTYPE_LAN_IP, s.LAN_IP);
@@ -221,22 +203,20 @@ bool TFormUDP::SendIPSetting(uint32_t wait) {
 bool TFormUDP::SendWlStationSetting(uint32_t wait) {
     return sendRequest(
         "TFormUDP::SendWlStationSetting()", klv::OP_STATION_SET_CONFIG, REQ_SET_STATION, wait,
-        klv::kRequestBufferSize, [](uint8_t* p) {
-            const WlSetting& w = g_Var.NewWlSetting;
-            int off = putText(p, 0, klv::TLVTYPE_WL_SSID, w.WL_SSID, fieldTextLength(w.WL_SSID, sizeof w.WL_SSID));
+        klv::kRequestBufferSize, [this](uint8_t* p) {
+            const WlSetting& w = vars_.NewWlSetting;
+            int off = klv::PutTlvField(p, 0, klv::TLVTYPE_WL_SSID, w.WL_SSID, sizeof w.WL_SSID);
             off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_PROFILE_FLAG, 1);
             off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_WIRELESS_MODE, static_cast<uint8_t>(w.WL_WIRELESS_MODE));
             off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_SECURITY_MODE, static_cast<uint8_t>(w.WL_SECURITY_MODE));
-            if (w.WL_SECURITY_MODE == 1) {
+            if (w.WL_SECURITY_MODE == klv::SEC_WEP) {
                 off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_AUTH_MODE, static_cast<uint8_t>(w.WL_AUTH_MODE));
-                off = putText(p, off, klv::TLVTYPE_WL_WEPKEY, w.WL_WEPKEY,
-                              fieldTextLength(w.WL_WEPKEY, sizeof w.WL_WEPKEY));
+                off = klv::PutTlvField(p, off, klv::TLVTYPE_WL_WEPKEY, w.WL_WEPKEY, sizeof w.WL_WEPKEY);
                 off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_WEPKEY_INDEX, 0);
-            } else if (w.WL_SECURITY_MODE == 2) {
+            } else if (w.WL_SECURITY_MODE == klv::SEC_WPA) {
                 off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_WPA_MODE, static_cast<uint8_t>(w.WL_WPA_MODE));
                 off = klv::PutTlvByte(p, off, klv::TLVTYPE_WL_WPA_CIPHER, static_cast<uint8_t>(w.WL_WPA_CIPHER));
-                off = putText(p, off, klv::TLVTYPE_WL_WPA_PSK, w.WL_WPA_PSK,
-                              fieldTextLength(w.WL_WPA_PSK, sizeof w.WL_WPA_PSK));
+                off = klv::PutTlvField(p, off, klv::TLVTYPE_WL_WPA_PSK, w.WL_WPA_PSK, sizeof w.WL_WPA_PSK);
             }
             return off;
         });
@@ -249,10 +229,9 @@ bool TFormUDP::SendWPSPBC(uint32_t wait) {
 
 bool TFormUDP::SendWPSPIN(uint32_t wait) {
     return sendRequest("TFormUDP::SendWPSPIN()", klv::OP_SET_CONFIG, REQ_WPS_PIN, wait, klv::kRequestBufferSize,
-                       [](uint8_t* p) {
-                           const WlSetting& w = g_Var.NewWlSetting;
-                           return putText(p, 0, klv::TLVTYPE_WL_WPS_PIN, w.WL_SSID,
-                                          fieldTextLength(w.WL_SSID, sizeof w.WL_SSID));
+                       [this](uint8_t* p) {
+                           const WlSetting& w = vars_.NewWlSetting;
+                           return klv::PutTlvField(p, 0, klv::TLVTYPE_WL_WPS_PIN, w.WL_SSID, sizeof w.WL_SSID);
                        });
 }
 
@@ -284,8 +263,7 @@ bool TFormUDP::InitInterfaces() {
         const bool hasIp = std::any_of(ad.addresses.begin(), ad.addresses.end(),
                                        [](const plat::AdapterAddress& a) { return a.ip != 0; });
         if (hasIp) continue;
-        std::srand(plat::GetTickCount());
-        int n = std::rand() % 250 + 2;
+        int n = static_cast<int>(plat::Random() % 250) + 2;
         const uint32_t base = plat::ParseIPv4("169.254.54.0");
         for (int tries = 0; tries < 250 && std::find(taken.begin(), taken.end(), base | uint32_t(n)) != taken.end();
              ++tries)
@@ -387,7 +365,7 @@ void TFormUDP::ProcRecvData(uint8_t* data, int count, CUDPSocket* socket, uint16
     const uint8_t opcode = data[klv::kOffOpcode];
     const int length = klv::PayloadLength(data);
     if (opcode != klv::OP_DISCOVER && length > 0) {
-        const std::string& key = g_Var.Password;
+        const std::string& key = vars_.Password;
         PayloadCipher(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()),
                       data + klv::kHeaderSize, length);
     }
@@ -483,115 +461,6 @@ void TFormUDP::RecvLogout(const uint8_t* packet, const std::string&, CUDPSocket*
     postToMain(UM_UDP_RESPONSE, REQ_LOGOUT, result);
 }
 
-void TFormUDP::readConfig(const uint8_t* payload, int length, bool station) {
-    IPSetting& ip = g_Var.CurIPSetting;
-    WlSetting& wl = g_Var.CurWlSetting;
-    klv::WalkTlvs(payload, length, [&](const klv::Tlv& t) {
-        const uint8_t* v = t.value;
-        const bool hasByte = t.length >= 1;
-        const bool hasWord = t.length >= 4;
-        switch (t.type) {
-            case klv::TLVTYPE_DEVICE_MODE:
-                if (!hasByte) break;
-                g_Var.DeviceMode = v[0];
-                DebugPrint("  DEVICE_MODE=0x%02X", v[0]);
-                return;
-            case klv::TLVTYPE_IP_MODE:
-                if (!hasByte) break;
-                ip.IP_MODE = v[0] ? 1 : 0;
-                DebugPrint("  IP_MODE=%d", ip.IP_MODE);
-                return;
-            case klv::TLVTYPE_LAN_IP:
-                if (!hasWord) break;
-                ip.LAN_IP = klv::ReadU32(v);
-                DebugPrint("  LAN_IP=%X", ip.LAN_IP);
-                return;
-            case klv::TLVTYPE_LAN_NETMASK:
-                if (!hasWord) break;
-                ip.LAN_NETMASK = klv::ReadU32(v);
-                DebugPrint("  LAN_NETMASK=%X", ip.LAN_NETMASK);
-                return;
-            case klv::TLVTYPE_LAN_GATEWAY:
-                if (!hasWord) break;
-                ip.LAN_GATEWAY = klv::ReadU32(v);
-                DebugPrint("  LAN_GATEWAY=%X", ip.LAN_GATEWAY);
-                return;
-            case klv::TLVTYPE_WL_SSID:
-                CopyTextField(wl.WL_SSID, sizeof wl.WL_SSID, reinterpret_cast<const char*>(v), t.length);
-                DebugPrint("  WL_SSID=%s", wl.WL_SSID);
-                return;
-            case klv::TLVTYPE_WL_CH_LIST: {
-                std::memset(wl.WL_CH_LIST, 0, sizeof wl.WL_CH_LIST);
-                std::memcpy(wl.WL_CH_LIST, v, t.length);  // at most 255 bytes and the terminator
-                if (DebugActive()) {
-                    std::string list;
-                    for (int i = 0; i < t.length; ++i) list += " " + std::to_string(v[i]);
-                    DebugPrint("  WL_CH_LIST=(%d) %s", t.length, list.c_str());
-                }
-                return;
-            }
-            case klv::TLVTYPE_WL_EXT_CH:
-                if (!hasByte) break;
-                wl.WL_EXT_CH = v[0];
-                DebugPrint("  WL_EXT_CH=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_STD_CH:
-                if (!hasByte) break;
-                wl.WL_STD_CH = v[0];
-                DebugPrint("  WL_STD_CH=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_WIRELESS_MODE:
-                if (!station || !hasByte) break;
-                wl.WL_WIRELESS_MODE = v[0];
-                DebugPrint("  WL_WIRELESS_MODE=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_SECURITY_MODE:
-                if (!hasByte) break;
-                wl.WL_SECURITY_MODE = v[0];
-                DebugPrint("  WL_SECURITY_MODE=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_AUTH_MODE:
-                if (!hasByte) break;
-                wl.WL_AUTH_MODE = v[0];
-                DebugPrint("  WL_AUTH_MODE=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_WEPKEY_LEN:
-                if (!hasByte) break;
-                wl.WL_WEPKEY_LEN = v[0];
-                DebugPrint("  WL_WEPKEY_LEN=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_WEPKEY_INDEX:
-                if (!hasByte) break;
-                DebugPrint("  WL_WEPKEY_INDEX=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_WPA_MODE:
-                if (!hasByte) break;
-                wl.WL_WPA_MODE = v[0];
-                DebugPrint("  WL_WPA_MODE=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_WPA_CIPHER:
-                if (!hasByte) break;
-                wl.WL_WPA_CIPHER = v[0];
-                DebugPrint("  WL_WPA_CIPHER=%d", v[0]);
-                return;
-            case klv::TLVTYPE_WL_WPS_PIN:
-                if (station) {
-                    CopyTextField(g_Var.ApClientPIN, sizeof g_Var.ApClientPIN, reinterpret_cast<const char*>(v),
-                                  t.length);
-                    DebugPrint("  AP Client PIN Code = %s", kMaskedPin);
-                    return;
-                }
-                if (!hasWord) break;
-                wl.WL_WPS_PIN = klv::ReadU32(v);
-                DebugPrint("  WL_WPS_PIN=%s", kMaskedPin);
-                return;
-            default: break;
-        }
-        // Unknown types, and values too short for their field.
-        DebugPrint("  TLV=0x%X", t.type);
-    });
-}
-
 void TFormUDP::RecvGetConfig(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
     DebugPrint("TFormUDP::RecvGetConfig()");
     if (CurRequest != REQ_GET_CONFIG) {
@@ -599,7 +468,7 @@ void TFormUDP::RecvGetConfig(const uint8_t* packet, const std::string&, CUDPSock
         return;
     }
     stopWait();
-    readConfig(payloadOf(packet), lengthOf(packet), false);
+    klv::DecodeConfig(payloadOf(packet), lengthOf(packet), klv::ConfigReply::GetConfig, vars_);
     postToMain(UM_UDP_RESPONSE, REQ_GET_CONFIG, 1);
 }
 
@@ -610,7 +479,7 @@ void TFormUDP::RecvStationGetConfig(const uint8_t* packet, const std::string&, C
         return;
     }
     stopWait();
-    readConfig(payloadOf(packet), lengthOf(packet), true);
+    klv::DecodeConfig(payloadOf(packet), lengthOf(packet), klv::ConfigReply::Station, vars_);
     postToMain(UM_UDP_RESPONSE, REQ_STATION_GET_CONFIG, 1);
 }
 
@@ -663,21 +532,7 @@ void TFormUDP::RecvSiteSurvey(const uint8_t* packet, const std::string&, CUDPSoc
     ClearSurveyList();
     const uint8_t* p = payloadOf(packet);
     const int length = lengthOf(packet);
-    for (int off = 0; length - off >= kSurveyRecordSize; off += kSurveyRecordSize) {
-        const uint8_t* r = p + off;
-        SurveyEntry e;
-        e.Flag = r[0] != 0;
-        char ssid[33] = {};
-        std::memcpy(ssid, r + 1, 32);
-        e.Ssid = ssid;
-        std::memcpy(e.Bssid, r + 33, 6);
-        e.Signal = fieldNumber(r + 39, 3);
-        e.Channel = fieldNumber(r + 42, 3);
-        e.Encryption = r[45];
-        e.Authentication = r[46];
-        e.IconFlag = r[47];
-        e.Wps = r[48] != 0;
-        Survey.push_back(std::move(e));
-    }
+    for (int off = 0; length - off >= kSurveyRecordSize; off += kSurveyRecordSize)
+        Survey.push_back(DecodeSurveyRecord(p + off));
     postToMain(UM_UDP_RESPONSE, REQ_SITE_SURVEY, 0);
 }

@@ -3,7 +3,7 @@
 // talks to devices. Each sending operation broadcasts one request on every
 // usable adapter and arms the wait timer; replies come in through the
 // sockets' notices, are validated, deciphered and handed to the handler of
-// their opcode, which stores what it read (in g_Var or the engine's lists)
+// their opcode, which stores what it read (in its CDeviceVars or its lists)
 // and posts UM_UDP_RESPONSE to the application's main window. A missing
 // reply is reported by UM_UDP_TIMEOUT, a WPS status from the device by
 // UM_UDP_EVENT. At most one request is awaited at a time; everything runs on
@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "protocol/cudpsocket.h"
+#include "protocol/devicevars.h"
 #include "protocol/packet.h"
 #include "protocol/records.h"
 #include "protocol/udpdefs.h"
@@ -25,9 +26,12 @@ class IpHelp;
 
 class TFormUDP : public plat::MessageTarget {
 public:
-    // Takes the adapters and aliases from ipHelp (the program-wide IpHelp
-    // when null), which must outlive the engine.
-    explicit TFormUDP(IpHelp* ipHelp = nullptr);
+    // Works on `vars` (the program's g_Var, or a tool's own record): the key
+    // it ciphers with, the device it talks to, the settings it sends, and
+    // where it stores what the device reports. Takes the adapters and
+    // aliases from ipHelp (the program-wide IpHelp when null). Both must
+    // outlive the engine.
+    explicit TFormUDP(CDeviceVars& vars, IpHelp* ipHelp = nullptr);
     ~TFormUDP() override;
 
     // ---- sending operations; each takes the reply wait in ms first ----
@@ -106,9 +110,9 @@ private:
     template <typename Fill>
     bool sendRequest(const char* name, uint8_t opcode, int kind, uint32_t wait, int bufferSize, Fill fill);
     void startWait(uint32_t wait);
-    void readConfig(const uint8_t* payload, int length, bool station);
     void stopWait();
 
+    CDeviceVars& vars_;
     IpHelp* ipHelp_;
     std::vector<uint8_t> rxBuffer_;
     klv::RxState rxState_;

@@ -22,11 +22,36 @@ void SetOpcodeAndLength(uint8_t* packet, uint8_t opcode, uint16_t length) {
 
 uint16_t PayloadLength(const uint8_t* packet) { return ReadU16(packet + kOffLength); }
 
-int PutTlv(uint8_t* payload, int offset, uint8_t type, const void* value, uint8_t length) {
+int PutTlv(uint8_t* payload, int offset, uint8_t type, const void* value, size_t length) {
+    const auto len = static_cast<uint8_t>(std::min<size_t>(length, 255));
     payload[offset] = type;
-    payload[offset + 1] = length;
-    if (length) std::memcpy(payload + offset + 2, value, length);
-    return offset + 2 + length;
+    payload[offset + 1] = len;
+    if (len) std::memcpy(payload + offset + 2, value, len);
+    return offset + 2 + len;
+}
+
+int PutTlvField(uint8_t* payload, int offset, uint8_t type, const char* field, size_t fieldSize) {
+    return PutTlv(payload, offset, type, field, strnlen(field, fieldSize));
+}
+
+void AppendTlv(std::vector<uint8_t>& payload, uint8_t type, const void* value, size_t length) {
+    const size_t at = payload.size();
+    payload.resize(at + 2 + std::min<size_t>(length, 255));
+    PutTlv(payload.data(), static_cast<int>(at), type, value, length);
+}
+
+void AppendTlvByte(std::vector<uint8_t>& payload, uint8_t type, uint8_t value) {
+    AppendTlv(payload, type, &value, 1);
+}
+
+void AppendTlvU32(std::vector<uint8_t>& payload, uint8_t type, uint32_t value) {
+    const size_t at = payload.size();
+    payload.resize(at + 6);
+    PutTlvU32(payload.data(), static_cast<int>(at), type, value);
+}
+
+void AppendTlvText(std::vector<uint8_t>& payload, uint8_t type, std::string_view text) {
+    AppendTlv(payload, type, text.data(), text.size());
 }
 
 int PutTlvByte(uint8_t* payload, int offset, uint8_t type, uint8_t value) {
@@ -45,21 +70,35 @@ uint32_t ReadU32(const uint8_t* p) {
 
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
-int WalkTlvs(const uint8_t* payload, int length, const std::function<void(const Tlv&)>& fn) {
+namespace {
+
+// Calls fn for each complete element; returns the offset where the walk
+// stopped (the payload length when it held complete elements only).
+int scanTlvs(const uint8_t* payload, int length, const std::function<void(const Tlv&)>& fn) {
     int offset = 0;
-    int count = 0;
     while (length - offset >= 2) {
-        const uint8_t type = payload[offset];
         const uint8_t len = payload[offset + 1];
-        if (offset + 2 + len > length) {
-            DebugPrint("  not enough bytes in buffer");
-            break;
-        }
-        ++count;
-        fn(Tlv{type, len, payload + offset + 2});
+        if (offset + 2 + len > length) break;
+        fn(Tlv{payload[offset], len, payload + offset + 2});
         offset += 2 + len;
     }
+    return offset;
+}
+
+}  // namespace
+
+int WalkTlvs(const uint8_t* payload, int length, const std::function<void(const Tlv&)>& fn) {
+    int count = 0;
+    const int end = scanTlvs(payload, length, [&](const Tlv& t) {
+        ++count;
+        fn(t);
+    });
+    if (length - end >= 2) DebugPrint("  not enough bytes in buffer");
     return count;
+}
+
+bool ReadTlvs(const uint8_t* payload, int length, std::vector<Tlv>& out) {
+    return scanTlvs(payload, length, [&](const Tlv& t) { out.push_back(t); }) == length;
 }
 
 RxCheck ValidateDatagram(const uint8_t* data, int size, const RxState& state) {

@@ -3,9 +3,11 @@
 // opcode, the payload length) followed by type-length-value elements.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace klv {
@@ -81,11 +83,20 @@ static_assert(sizeof(kAuthToken) - 1 == 91, "the client token is 91 characters")
 void BuildHeader(uint8_t* packet, const Mac& address);
 void SetOpcodeAndLength(uint8_t* packet, uint8_t opcode, uint16_t length);
 uint16_t PayloadLength(const uint8_t* packet);
-// Appends one element at payload offset `offset` (from the payload start);
-// returns the new offset.
-int PutTlv(uint8_t* payload, int offset, uint8_t type, const void* value, uint8_t length);
+// The one element writer. Puts one element at payload offset `offset` (from
+// the payload start) and returns the new offset. A value longer than an
+// element can carry is cut to 255 bytes.
+int PutTlv(uint8_t* payload, int offset, uint8_t type, const void* value, size_t length);
 int PutTlvByte(uint8_t* payload, int offset, uint8_t type, uint8_t value);
 int PutTlvU32(uint8_t* payload, int offset, uint8_t type, uint32_t value);  // network order
+// A text field's value up to its terminator, never past the field.
+int PutTlvField(uint8_t* payload, int offset, uint8_t type, const char* field, size_t fieldSize);
+
+// The same, appending to a growing payload.
+void AppendTlv(std::vector<uint8_t>& payload, uint8_t type, const void* value, size_t length);
+void AppendTlvByte(std::vector<uint8_t>& payload, uint8_t type, uint8_t value);
+void AppendTlvU32(std::vector<uint8_t>& payload, uint8_t type, uint32_t value);
+void AppendTlvText(std::vector<uint8_t>& payload, uint8_t type, std::string_view text);
 
 struct Tlv {
     uint8_t type;
@@ -98,6 +109,10 @@ struct Tlv {
 // walk; a single byte left at the end is ignored. Returns the number of
 // complete elements seen.
 int WalkTlvs(const uint8_t* payload, int length, const std::function<void(const Tlv&)>& fn);
+// The strict reading, without a log line (the device simulator's): the
+// complete elements in order; false when anything but complete elements
+// is in the payload.
+bool ReadTlvs(const uint8_t* payload, int length, std::vector<Tlv>& out);
 
 uint32_t ReadU32(const uint8_t* p);  // network order
 uint16_t ReadU16(const uint8_t* p);

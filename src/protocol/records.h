@@ -67,3 +67,12 @@ struct SurveyEntry {
 // Copies a text into a fixed field, cut to fit, always terminated (when the
 // field allows a terminator) and zero-filled behind.
 void CopyTextField(char* field, size_t fieldSize, const char* text, size_t textLen);
+
+// The 49-byte record of one heard network in a site survey reply: flag,
+// SSID (32 bytes, zero-padded), BSSID, signal and channel as up to three
+// left-aligned decimal digits each (zero-padded), encryption,
+// authentication, icon flag, WPS.
+inline constexpr int kSurveyRecordSize = 49;
+// Numbers outside 0..999 are written as the nearest that fits.
+void EncodeSurveyRecord(uint8_t* record, const SurveyEntry& entry);
+SurveyEntry DecodeSurveyRecord(const uint8_t* record);

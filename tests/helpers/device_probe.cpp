@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "../support/device_client.h"
+#include "device/devicestate.h"
+#include "platform/net.h"
+#include "platform/pktinfo.h"
 
 using namespace devtest;
 
@@ -38,27 +41,7 @@ struct Probe {
     klv::Mac mac = kPcMac;
 
     bool send(const Bytes& d) const {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(target);
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-        iovec iov{const_cast<uint8_t*>(d.data()), d.size()};
-        msghdr mh{};
-        mh.msg_name = &to;
-        mh.msg_namelen = sizeof to;
-        mh.msg_iov = &iov;
-        mh.msg_iovlen = 1;
-        if (ifIndex) {
-            mh.msg_control = control;
-            mh.msg_controllen = sizeof control;
-            cmsghdr* c = CMSG_FIRSTHDR(&mh);
-            c->cmsg_level = IPPROTO_IP;
-            c->cmsg_type = IP_PKTINFO;
-            c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-            reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_ifindex = ifIndex;
-        }
-        return ::sendmsg(fd, &mh, 0) == static_cast<ssize_t>(d.size());
+        return plat::SendWithPktInfo(fd, d.data(), d.size(), target, port, ifIndex, 0) == static_cast<ssize_t>(d.size());
     }
 
     struct Rx {
@@ -78,22 +61,9 @@ struct Probe {
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
             for (;;) {
                 uint8_t buf[65536];
-                sockaddr_in from{};
-                iovec iov{buf, sizeof buf};
-                alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-                msghdr mh{};
-                mh.msg_name = &from;
-                mh.msg_namelen = sizeof from;
-                mh.msg_iov = &iov;
-                mh.msg_iovlen = 1;
-                mh.msg_control = control;
-                mh.msg_controllen = sizeof control;
-                const ssize_t n = ::recvmsg(fd, &mh, MSG_DONTWAIT);
-                if (n < 0) break;
-                Rx r{Bytes(buf, buf + n), ntohl(from.sin_addr.s_addr), 0};
-                for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c))
-                    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO)
-                        r.to = ntohl(reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_addr.s_addr);
+                const plat::PktInfoDatagram rx = plat::RecvWithPktInfo(fd, buf, sizeof buf, MSG_DONTWAIT);
+                if (rx.size < 0) break;
+                Rx r{Bytes(buf, buf + rx.size), rx.fromIp, rx.toIp};
                 // Our own broadcasts come back on this port only if sent to
                 // it; requests carry our MAC, so skip those.
                 if (r.data.size() >= 15 && std::memcmp(r.data.data() + klv::kOffAddress, mac.data(), 6) == 0) continue;
@@ -104,24 +74,6 @@ struct Probe {
     }
 };
 
-std::string ipText(uint32_t ip) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
-    return b;
-}
-
-std::string macText(const klv::Mac& m) {
-    char b[18];
-    std::snprintf(b, sizeof b, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
-    return b;
-}
-
-bool parseMac(const std::string& t, klv::Mac& m) {
-    unsigned v[6];
-    if (std::sscanf(t.c_str(), "%x:%x:%x:%x:%x:%x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) return false;
-    for (int i = 0; i < 6; ++i) m[i] = static_cast<uint8_t>(v[i]);
-    return true;
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -169,7 +121,7 @@ int main(int argc, char** argv) {
     const int one = 1;
     setsockopt(p.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     setsockopt(p.fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    setsockopt(p.fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+    plat::EnablePktInfo(p.fd);
     const int big = 32 << 20;
     if (setsockopt(p.fd, SOL_SOCKET, SO_RCVBUFFORCE, &big, sizeof big) != 0)
         setsockopt(p.fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
@@ -200,15 +152,15 @@ int main(int argc, char** argv) {
             if (!o.valid || o.opcode != klv::OP_DISCOVER) continue;
             const Bytes* name = o.find(klv::TLVTYPE_DEVICE_NAME);
             if (macs.insert(o.mac).second)
-                std::printf("device %s %s to %s name=%s\n", macText(o.mac).c_str(), ipText(r.from).c_str(),
-                            ipText(r.to).c_str(), name ? std::string(name->begin(), name->end()).c_str() : "");
+                std::printf("device %s %s to %s name=%s\n", klvdev::MacText(o.mac).c_str(), plat::IpToText(r.from).c_str(),
+                            plat::IpToText(r.to).c_str(), name ? std::string(name->begin(), name->end()).c_str() : "");
         }
         std::printf("devices %zu\n", macs.size());
         return macs.size() >= expect ? 0 : 1;
     }
 
     klv::Mac dev;
-    if (!parseMac(loginMac, dev)) return usage();
+    if (!klvdev::ParseMac(loginMac, dev)) return usage();
     auto ask = [&](uint8_t op, Bytes payload) -> Opened {
         p.send(Request(op, std::move(payload), password));
         for (const auto& r : p.collect(waitMs, 1)) return Open(r.data, password);
@@ -226,7 +178,7 @@ int main(int argc, char** argv) {
         const Bytes* ip = cfg.find(klv::TLVTYPE_LAN_IP);
         const Bytes* ssid = cfg.find(klv::TLVTYPE_WL_SSID);
         const Bytes* mode = cfg.find(klv::TLVTYPE_DEVICE_MODE);
-        std::printf("config ip=%s ssid=%s mode=%d\n", ip && ip->size() == 4 ? ipText(klv::ReadU32(ip->data())).c_str() : "?",
+        std::printf("config ip=%s ssid=%s mode=%d\n", ip && ip->size() == 4 ? plat::IpToText(klv::ReadU32(ip->data())).c_str() : "?",
                     ssid ? std::string(ssid->begin(), ssid->end()).c_str() : "?", mode && !mode->empty() ? (*mode)[0] : -1);
     } else {
         std::printf("config timeout\n");

@@ -180,7 +180,7 @@ protected:
     TFormUDP& engine() {
         if (!engine_) {
             help_ = std::make_unique<IpHelp>();
-            engine_ = std::make_unique<TFormUDP>(help_.get());
+            engine_ = std::make_unique<TFormUDP>(g_Var, help_.get());
             FormUDP = engine_.get();
         }
         return *engine_;

@@ -265,6 +265,42 @@ TEST_F(EngineTest, AdapterWithoutAddressGetsALinkLocalAliasAndIsAnsweredThroughI
     for (const auto& a : lan().aliases) EXPECT_TRUE(a.removed);
 }
 
+// The alias and the engine's own identity (without an adapter address)
+// come from the platform's random source: a world's seed replays them.
+TEST_F(EngineTest, AliasAndOwnIdentityReplayFromTheSeed) {
+    struct Run {
+        uint32_t alias = 0;
+        klv::Mac clientId{};
+    };
+    auto run = [&](uint64_t seed) {
+        engine_.reset();
+        help_.reset();
+        world_.reset();
+        world_ = std::make_unique<plat::sim::SimWorld>(seed);
+        const int s = lan().addSegment();
+        lan().addAdapter(s, "eth1", kPcMac2, {{0, 0}});
+        discover();
+        Run r;
+        if (!lan().aliases.empty()) r.alias = lan().aliases[0].ip;
+        engine_.reset();
+        help_.reset();
+        lan().aliasesAllowed = false;  // no address at all: the engine makes up its identity
+        r.clientId = engine().ClientId;
+        return r;
+    };
+    const Run a = run(7), b = run(7);
+    EXPECT_NE(a.alias, 0u);
+    EXPECT_EQ(a.alias, b.alias);
+    EXPECT_EQ(a.clientId, b.clientId);
+    EXPECT_NE(a.clientId, klv::Mac{});
+    bool differs = false;
+    for (uint64_t seed = 8; seed < 12 && !differs; ++seed) {
+        const Run c = run(seed);
+        differs = c.alias != a.alias || c.clientId != a.clientId;
+    }
+    EXPECT_TRUE(differs) << "another seed, another choice";
+}
+
 TEST_F(EngineTest, RefusedAliasIsLoggedAndDiscoveryGoesOn) {
     lan().aliasesAllowed = false;
     const int seg2 = lan().addSegment();
@@ -318,7 +354,7 @@ TEST_F(EngineTest, AdapterFilterLimitsSocketsToTheNamedInterfaces) {
     lan().addAdapter(seg2, "eth1", kPcMac2, {{Ip("10.0.0.5"), 0xFF000000u}});
     help_ = std::make_unique<IpHelp>();
     help_->SetAdapterFilter({"eth1"});
-    engine_ = std::make_unique<TFormUDP>(help_.get());
+    engine_ = std::make_unique<TFormUDP>(g_Var, help_.get());
     EXPECT_EQ(engine().ClientId, kPcMac2);
     discover();
     ASSERT_EQ(engine().Sockets.size(), 1u);

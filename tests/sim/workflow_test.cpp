@@ -45,7 +45,7 @@ protected:
         dev->config().validateStation = false;  // any profile is taken
         plat::SetMainWindow(&owner);
         help = std::make_unique<IpHelp>();
-        engine = std::make_unique<TFormUDP>(help.get());
+        engine = std::make_unique<TFormUDP>(g_Var, help.get());
         FormUDP = engine.get();
         ASSERT_TRUE(engine->SendDiscover(4000, true));
         world().advance(4000);

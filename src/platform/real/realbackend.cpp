@@ -1,4 +1,5 @@
 #include "platform/real/realbackend.h"
+#include "platform/real/realsignal.h"
 
 #include <time.h>
 
@@ -46,6 +47,9 @@ uint32_t RealBackend::tickCount() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
 }
+
+void RealBackend::watchTermination() { InstallTerminationHandlers(); }
+int RealBackend::terminationSignal() { return EndingSignal(); }
 
 void RealBackend::sleep(uint32_t ms) { QThread::msleep(ms); }
 

@@ -17,6 +17,8 @@ public:
     RealBackend();
     ~RealBackend() override;
     uint32_t tickCount() override;
+    void watchTermination() override;
+    int terminationSignal() override;
     void sleep(uint32_t ms) override;
     void waitWithMessages(uint32_t ms) override;
     void messagePosted() override;

@@ -36,6 +36,7 @@
 
 #include "platform/net.h"
 #include "platform/real/realbackend.h"
+#include "platform/pktinfo.h"
 #include "platform/real/realsignal.h"
 
 namespace plat {
@@ -156,7 +157,7 @@ private:
         if (bcastFd_ < 0) return;
         int one = 1;
         setsockopt(bcastFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        setsockopt(bcastFd_, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+        EnablePktInfo(bcastFd_);
         sizeReceiveBuffer(bcastFd_);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -187,30 +188,10 @@ private:
         if (bcastFd_ < 0) return false;
         static thread_local std::vector<uint8_t> buf(65536);
         for (;;) {
-            sockaddr_in from{};
-            iovec iov{buf.data(), buf.size()};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-            msghdr msg{};
-            msg.msg_name = &from;
-            msg.msg_namelen = sizeof from;
-            msg.msg_iov = &iov;
-            msg.msg_iovlen = 1;
-            msg.msg_control = control;
-            msg.msg_controllen = sizeof control;
-            const ssize_t n = ::recvmsg(bcastFd_, &msg, 0);
-            if (n < 0) return false;
-            uint32_t dst = 0;
-            int ifIndex = 0;
-            for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
-                if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-                    in_pktinfo info;
-                    std::memcpy(&info, CMSG_DATA(c), sizeof info);
-                    dst = ntohl(info.ipi_addr.s_addr);
-                    ifIndex = info.ipi_ifindex;
-                }
-            if (!isOurBroadcast(dst, ifIndex)) continue;  // another adapter's, or not a broadcast
-            pending_.push_back({std::vector<uint8_t>(buf.begin(), buf.begin() + n), ntohl(from.sin_addr.s_addr),
-                                ntohs(from.sin_port)});
+            const PktInfoDatagram d = RecvWithPktInfo(bcastFd_, buf.data(), buf.size());
+            if (d.size < 0) return false;
+            if (!isOurBroadcast(d.toIp, d.ifIndex)) continue;  // another adapter's, or not a broadcast
+            pending_.push_back({std::vector<uint8_t>(buf.begin(), buf.begin() + d.size), d.fromIp, d.fromPort});
             return true;
         }
     }
@@ -287,35 +268,20 @@ bool changeAddress(bool add, int ifIndex, uint32_t ip, int prefix) {
 
 class RealNetworkHost;
 
-struct SignalState {
-    int pipe[2] = {-1, -1};
-    volatile sig_atomic_t caught = 0;
-    int ended = 0;
-    bool installed = false;
-    QSocketNotifier* notifier = nullptr;
-    RealNetworkHost* host = nullptr;
-};
-
-SignalState& sigState() {
-    static SignalState s;
-    return s;
+// The network host whose addresses a termination signal removes.
+RealNetworkHost*& aliasHost() {
+    static RealNetworkHost* host = nullptr;
+    return host;
 }
-
-void onSignal(int sig) {
-    SignalState& s = sigState();
-    s.caught = sig;
-    const char c = static_cast<char>(sig);
-    const ssize_t r = ::write(s.pipe[1], &c, 1);
-    (void)r;
-}
+int g_endedBy = 0;
 
 class RealNetworkHost : public NetworkHost {
 public:
-    RealNetworkHost() { sigState().host = this; }
+    RealNetworkHost() { aliasHost() = this; }
     ~RealNetworkHost() override {
         // A last chance for addresses nobody removed.
         removeAll();
-        if (sigState().host == this) sigState().host = nullptr;
+        if (aliasHost() == this) aliasHost() = nullptr;
     }
 
     bool adapters(std::vector<AdapterInfo>& out) override {
@@ -402,15 +368,11 @@ private:
     uint32_t nextContext_ = 1;
 };
 
-void onSignalNoticed() {
-    SignalState& s = sigState();
-    char c = 0;
-    while (::read(s.pipe[0], &c, 1) == 1) {
-    }
-    const int sig = s.caught;
-    if (!sig || s.ended) return;
-    s.ended = sig;
-    if (s.host) s.host->removeAll();
+// Removes the added addresses, then ends the application's loops.
+void endOnSignal(int sig) {
+    if (g_endedBy) return;
+    g_endedBy = sig;
+    if (RealNetworkHost* host = aliasHost()) host->removeAll();
     // A second signal ends the program the ordinary way.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
@@ -422,21 +384,12 @@ void onSignalNoticed() {
 
 }  // namespace
 
-int TerminationSignal() { return sigState().ended; }
+int EndingSignal() { return g_endedBy; }
 
 void InstallTerminationHandlers() {
-    SignalState& s = sigState();
-    if (s.installed) return;
-    if (::pipe2(s.pipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
-    s.installed = true;
-    s.notifier = new QSocketNotifier(s.pipe[0], QSocketNotifier::Read);
-    QObject::connect(s.notifier, &QSocketNotifier::activated, [] { onSignalNoticed(); });
-    struct sigaction sa{};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    static bool installed = false;
+    if (installed) return;
+    installed = OnTerminationSignal(endOnSignal);
 }
 
 std::unique_ptr<UdpSocket> CreateRealUdpSocket() { return std::make_unique<RealUdpSocket>(); }

@@ -14,6 +14,7 @@ SimWorld* g_current = nullptr;
 SimWorld::SimWorld(uint64_t seed)
     : seed_(seed),
       rng_(seed),
+      productRng_(static_cast<uint32_t>(seed ^ (seed >> 32)) ^ 0x5EEDu),
       lan_(std::make_unique<SimLan>(*this)),
       dialogs_(std::make_unique<SimDialogs>()),
       shell_(std::make_unique<SimShell>()) {
@@ -99,6 +100,14 @@ bool SimWorld::runUntil(const std::function<bool()>& pred, uint64_t limitMs) {
 }
 
 uint32_t SimWorld::tickCount() { return static_cast<uint32_t>(tickBase_ + now_); }
+
+TimeOfDay SimWorld::timeOfDay() {
+    const uint64_t ms = now_ % (24ull * 3600 * 1000);
+    return {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+            static_cast<int>(ms % 1000)};
+}
+
+uint32_t SimWorld::random() { return static_cast<uint32_t>(productRng_()); }
 
 void SimWorld::sleep(uint32_t ms) { now_ += ms; }
 

@@ -71,6 +71,14 @@ public:
 
     // ---- Backend ----
     uint32_t tickCount() override;
+    // The virtual clock as a time of day from midnight, and numbers from a
+    // generator of the product's own (seeded from the world's seed, apart
+    // from rng() so that the simulated network's draws stay as they are).
+    TimeOfDay timeOfDay() override;
+    uint32_t random() override;
+    // A termination signal arrives when a test says so.
+    int terminationSignal() override { return terminationSignal_; }
+    void deliverTerminationSignal(int sig) { terminationSignal_ = sig; }
     void sleep(uint32_t ms) override;
     void waitWithMessages(uint32_t ms) override;
     void messagePosted() override {}
@@ -95,6 +103,8 @@ private:
     };
     uint64_t seed_;
     std::mt19937_64 rng_;
+    std::mt19937 productRng_;
+    int terminationSignal_ = 0;
     uint64_t now_ = 0;
     uint32_t tickBase_ = 0;
     uint64_t seq_ = 0;
