@@ -96,13 +96,16 @@ void TFrameChangePswd::BtnChangePswdClick() {
     // the device is known to have.
     if (flow_) flow_->Cancel();
 
-    // A change the device took is done, even when what follows it went
-    // unanswered: the pages that follow log in again as they need.
-    if (result == 1 || PswdChanged) {
+    if (result == 1) {
         PostPage(PAGE_NEXT);
         return;
     }
-    if (flow_ && flow_->Result() == klvflow::ChangePassword::Outcome::Unknown)
+    // What the user is told is what the device holds, as far as it is known.
+    if (PswdChanged)
+        ShowPageMessage(this, "ER_CHANGE_PSWD_DONE",
+                        QStringLiteral("The password was changed, but the device did not answer afterwards. "
+                                       "Please try again."));
+    else if (flow_ && flow_->Result() == klvflow::ChangePassword::Outcome::Unknown)
         ShowPageMessage(this, "ER_CHANGE_PSWD_UNKNOWN",
                         QStringLiteral("It is not known whether the password was changed. Press Change Password "
                                        "again: both passwords are tried."));

@@ -20,6 +20,8 @@ namespace {
 
 const QString kErLogin = QStringLiteral("Unable to login the deivce.");
 const QString kErChange = QStringLiteral("Unable to change password.");
+const QString kErChangeDone =
+    QStringLiteral("The password was changed, but the device did not answer afterwards. Please try again.");
 const QString kErChangeUnknown =
     QStringLiteral("It is not known whether the password was changed. Press Change Password again: both passwords are tried.");
 
@@ -380,9 +382,9 @@ TEST_F(ChangePswdTest, ChangeThatNeverGetsThroughFailsAfterTheOneRetry) {
     EXPECT_TRUE(deviceAnswers());
 }
 
-TEST_F(ChangePswdTest, ChangeTakenIsDoneThoughTheLoginAfterItIsLostAndAPressThenLogsInFirst) {
-    // The change is made, but the login that follows it is lost: the
-    // password is changed all the same, and the wizard moves on.
+TEST_F(ChangePswdTest, PressAfterAnExchangeThatEndedLoggedOutLogsInFirst) {
+    // The change is made, but the login that follows it is lost: the user
+    // is told the password was changed.
     bool lostOnce = false;
     trace->onKind = [&](const std::string& kind) {
         if (kind == "logout" && !lostOnce) {
@@ -390,16 +392,14 @@ TEST_F(ChangePswdTest, ChangeTakenIsDoneThoughTheLoginAfterItIsLostAndAPressThen
             dev->model().fault(Kind::Login).lose = 1;
         }
     };
+    dialogs().expectMessage(kErChangeDone);
     change("n3w", "n3w");
-    EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
+    EXPECT_TRUE(wizard.requests.empty());
     EXPECT_EQ(dev->state().password, "n3w");
     EXPECT_EQ(g_Var.Password, "n3w");  // accepted, so the new one
     EXPECT_FALSE(engine().LoggedIn);
 
-    // Back on the page, the exchange ended logged out: a press logs in first.
-    wizard.requests.clear();
     trace->kinds.clear();
-    enter(page, 1);
     change("third", "third");
     EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
     EXPECT_EQ(trace->kinds,

@@ -35,6 +35,7 @@ namespace {
 
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
+const QString kErChangeDone = "The password was changed, but the device did not answer afterwards. Please try again.";
 const QString kErChangeUnknown =
     "It is not known whether the password was changed. Press Change Password again: both passwords are tried.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
@@ -154,6 +155,7 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
 
     // The only boxes were the two that ask the user to try again.
     for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeUnknown) << text.toStdString();
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown)
+            << text.toStdString();
     dialogs().unexpected.clear();
 }
