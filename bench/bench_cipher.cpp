@@ -5,8 +5,10 @@
 #include <openssl/provider.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/getconfig_reply.h"
 #include "host/debug.h"
 #include "protocol/packet.h"
 #include "protocol/rc4encry.h"
@@ -48,32 +50,9 @@ void BM_OpenSslRc4(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-// A get-config reply of 200 bytes in all, enciphered as a device sends it.
-std::vector<uint8_t> makeReply() {
-    std::vector<uint8_t> p(200, 0);
-    const klv::Mac dev{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
-    klv::BuildHeader(p.data(), dev);
-    uint8_t* pl = p.data() + klv::kHeaderSize;
-    int off = 0;
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_DEVICE_MODE, 1);
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_IP_MODE, 0);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_LAN_IP, 0xC0A80064);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_LAN_NETMASK, 0xFFFFFF00);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_LAN_GATEWAY, 0xC0A80001);
-    off = klv::PutTlv(pl, off, klv::TLVTYPE_WL_SSID, "HomeNetwork-5G", 14);
-    const uint8_t ch[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    off = klv::PutTlv(pl, off, klv::TLVTYPE_WL_CH_LIST, ch, sizeof ch);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_WL_WPS_PIN, 12345678);
-    const int fill = 200 - klv::kHeaderSize - off - 2;
-    std::vector<uint8_t> pad(static_cast<size_t>(fill), 0x20);
-    off = klv::PutTlv(pl, off, 0x7F, pad.data(), static_cast<uint8_t>(fill));
-    klv::SetOpcodeAndLength(p.data(), klv::OP_GET_CONFIG, static_cast<uint16_t>(off));
-    PayloadCipher(kKey, sizeof kKey, pl, off);
-    return p;
-}
-
 void BM_ReceiveReply200(benchmark::State& state) {
-    const std::vector<uint8_t> wire = makeReply();
+    const std::vector<uint8_t> wire =
+        GetConfigReply200({0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}, std::string(kKey, kKey + sizeof kKey));
     klv::RxState rx;
     rx.clientId = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
     rx.targetMac = {0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/getconfig_reply.h"
 #include "host/iphelp.h"
 #include "platform/sim/simlan.h"
 #include "platform/sim/simworld.h"
@@ -19,33 +20,6 @@ namespace {
 
 const klv::Mac kDev{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
 const std::string kPassword = "admin123";
-
-// A get-config reply of 200 bytes in all, enciphered as a device sends it.
-std::vector<uint8_t> getConfigReply() {
-    std::vector<uint8_t> p(200, 0);
-    klv::BuildHeader(p.data(), kDev);
-    uint8_t* pl = p.data() + klv::kHeaderSize;
-    int off = 0;
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_DEVICE_MODE, 1);
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_IP_MODE, 0);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_LAN_IP, 0xC0A80064);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_LAN_NETMASK, 0xFFFFFF00);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_LAN_GATEWAY, 0xC0A80001);
-    off = klv::PutTlv(pl, off, klv::TLVTYPE_WL_SSID, "HomeNetwork-5G", 14);
-    const uint8_t ch[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    off = klv::PutTlv(pl, off, klv::TLVTYPE_WL_CH_LIST, ch, sizeof ch);
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_WL_STD_CH, 6);
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_WL_SECURITY_MODE, 2);
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_WL_WPA_MODE, 2);
-    off = klv::PutTlvByte(pl, off, klv::TLVTYPE_WL_WPA_CIPHER, 2);
-    off = klv::PutTlvU32(pl, off, klv::TLVTYPE_WL_WPS_PIN, 12345670);
-    const int fill = 200 - klv::kHeaderSize - off - 2;
-    std::vector<uint8_t> pad(static_cast<size_t>(fill), 0x20);
-    off = klv::PutTlv(pl, off, 0x7F, pad.data(), static_cast<size_t>(fill));
-    klv::SetOpcodeAndLength(p.data(), klv::OP_GET_CONFIG, static_cast<uint16_t>(off));
-    PayloadCipher(reinterpret_cast<const uint8_t*>(kPassword.data()), static_cast<int>(kPassword.size()), pl, off);
-    return p;
-}
 
 struct Rig {
     plat::sim::SimWorld world{1};
@@ -68,7 +42,7 @@ void BM_ReceiveGetConfigReply(benchmark::State& state) {
     TFormUDP& e = *rig.engine;
     e.TargetMac = kDev;
     CUDPSocket* socket = e.Sockets.front().get();
-    const std::vector<uint8_t> wire = getConfigReply();
+    const std::vector<uint8_t> wire = GetConfigReply200(kDev, kPassword);
     std::vector<uint8_t> buf(wire.size());
     const std::string from = "192.168.1.1";
     for (auto _ : state) {

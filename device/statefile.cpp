@@ -296,7 +296,7 @@ bool ParseWpsSteps(const std::string& text, std::vector<WpsStep>& out, std::stri
                 error = "bad WPS step '" + item + "' (MS:STATUS)";
                 return false;
             }
-            steps.push_back({static_cast<uint32_t>(at), static_cast<int32_t>(status), status == 34});
+            steps.push_back({static_cast<uint32_t>(at), static_cast<int32_t>(status), status == WPS_CONFIGURED});
         }
         start = comma + 1;
     }

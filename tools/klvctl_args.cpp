@@ -263,7 +263,7 @@ bool checkSetIp(const Rest& rest, Parsed& p, std::string& error) {
 // The key rules of the wizard's WEP and WPA pages.
 bool checkKey(const Options& o, std::string& error) {
     const size_t n = o.key.size();
-    if (o.security == 1) {
+    if (o.security == klv::SEC_WEP) {
         if (n == 5 || n == 13 || ((n == 10 || n == 26) && IsHexText(o.key))) return true;
         error = "You have entered an incorrect WEP key. Please try again. (5 or 13 characters, or 10 or 26 hex digits)";
         return false;
@@ -289,13 +289,13 @@ bool checkSetStation(const Rest& rest, Parsed& p, std::string& error) {
         error = "'set-station' needs --security none, wep or wpa";
         return false;
     }
-    if (o.security == 0) {
+    if (o.security == klv::SEC_NONE) {
         if (!o.haveKey) return true;
         error = "--key does not go with --security none";
         return false;
     }
     if (!o.haveKey) {
-        error = "--security " + std::string(o.security == 1 ? "wep" : "wpa") + " needs --key";
+        error = "--security " + std::string(o.security == klv::SEC_WEP ? "wep" : "wpa") + " needs --key";
         return false;
     }
     return checkKey(o, error);

@@ -313,7 +313,7 @@ int Session::wpsResult(const klvflow::WpsRun& run, const QJsonArray& reported) {
     switch (run.Why()) {
         case Failure::WpsFailed:
             return finish("failed", kRefused,
-                          run.LastStatus() == klvflow::kWpsIdle ? "WPS failed: the device went idle" : "WPS failed");
+                          run.LastStatus() == klv::WPS_IDLE ? "WPS failed: the device went idle" : "WPS failed");
         case Failure::TimeLimit:
             return finish("timeout", kNoReply,
                           "No end of the WPS run within 180 s: whether the device joined the network is not known");
@@ -323,7 +323,7 @@ int Session::wpsResult(const klvflow::WpsRun& run, const QJsonArray& reported) {
             break;
         case Failure::NoReply:
             // "Configured" says the device has joined; only the read after it was lost.
-            if (request == REQ_STATION_GET_CONFIG && run.LastStatus() == klvflow::kWpsConfigured)
+            if (request == REQ_STATION_GET_CONFIG && run.LastStatus() == klv::WPS_CONFIGURED)
                 return finish("connected", kDone,
                               "WPS done: the device has joined the network (it did not answer the station "
                               "configuration read that follows)");

@@ -1,7 +1,8 @@
 #include "app/formmain.h"
 
 #include <QCloseEvent>
-#include <QRadioButton>
+#include <QRect>
+#include <utility>
 
 #include "app/formres.h"
 #include "app/globalvar.h"
@@ -14,52 +15,12 @@
 
 TFormMain* FormMain = nullptr;
 
-TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TFormMain) {
+TFormMain::TFormMain(const std::function<void(TFormMain&)>& addPages, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TFormMain) {
     ui->setupUi(this);
     ImgBG = ui->ImgBG;
-    FrameDevList1 = ui->FrameDevList1;
-    FrameWelcome1 = ui->FrameWelcome1;
-    FrameLicense1 = ui->FrameLicense1;
-    FrameTutorial1 = ui->FrameTutorial1;
-    FramePassword1 = ui->FramePassword1;
-    FrameSetupMethod1 = ui->FrameSetupMethod1;
-    FrameDevIPCfg1 = ui->FrameDevIPCfg1;
-    FrameWlProfile1 = ui->FrameWlProfile1;
-    FrameSetWlMethod1 = ui->FrameSetWlMethod1;
-    FrameWPSMethod1 = ui->FrameWPSMethod1;
-    FrameSuccess1 = ui->FrameSuccess1;
-    FrameAdhocMode1 = ui->FrameAdhocMode1;
-    FrameWlModeSel1 = ui->FrameWlModeSel1;
-    FrameWlConfig1 = ui->FrameWlConfig1;
-    FrameSiteSurvey1 = ui->FrameSiteSurvey1;
-    FrameTutorial21 = ui->FrameTutorial21;
-    FrameChangePswd1 = ui->FrameChangePswd1;
-    FrameWPSDiagram1 = ui->FrameWPSDiagram1;
-    FrameUnplugDevice1 = ui->FrameUnplugDevice1;
-    FrameWPSConfirm1 = ui->FrameWPSConfirm1;
-    WizardPages& p = Nav.Pages;
-    p.DevList = FrameDevList1;
-    p.Welcome = FrameWelcome1;
-    p.License = FrameLicense1;
-    p.Tutorial = FrameTutorial1;
-    p.Password = FramePassword1;
-    p.SetupMethod = FrameSetupMethod1;
-    p.DevIPCfg = FrameDevIPCfg1;
-    p.WlProfile = FrameWlProfile1;
-    p.SetWlMethod = FrameSetWlMethod1;
-    p.WPSMethod = FrameWPSMethod1;
-    p.Success = FrameSuccess1;
-    p.AdhocMode = FrameAdhocMode1;
-    p.WlModeSel = FrameWlModeSel1;
-    p.WlConfig = FrameWlConfig1;
-    p.SiteSurvey = FrameSiteSurvey1;
-    p.Tutorial2 = FrameTutorial21;
-    p.ChangePswd = FrameChangePswd1;
-    p.WPSDiagram = FrameWPSDiagram1;
-    p.UnplugDevice = FrameUnplugDevice1;
-    p.WPSConfirm = FrameWPSConfirm1;
-    Nav.WlProfileStep = [this](bool forward) { return FrameWlProfile1->Step(forward); };
-    Nav.StaticIPChosen = [this] { return StaticIPChosen(); };
+    if (addPages) addPages(*this);
+    PlacePages();
     Nav.SetModalResult = [this](int r) { setModalResult(r); };
     setFixedSize(600, 450);
     QFont f = font();
@@ -71,6 +32,35 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 TFormMain::~TFormMain() {
     FormDestroy();
     if (FormMain == this) FormMain = nullptr;
+}
+
+namespace {
+
+// Where every page lies on the window, and the component names the settings
+// file knows them by ([FormMain_FrameSuccess1_Visible] and the like).
+const QRect kPageRect(7, 84, 585, 341);
+const std::pair<TFrameBase* WizardPages::*, const char*> kPageNames[] = {
+    {&WizardPages::DevList, "FrameDevList1"},         {&WizardPages::Welcome, "FrameWelcome1"},
+    {&WizardPages::License, "FrameLicense1"},         {&WizardPages::Tutorial, "FrameTutorial1"},
+    {&WizardPages::Password, "FramePassword1"},       {&WizardPages::SetupMethod, "FrameSetupMethod1"},
+    {&WizardPages::DevIPCfg, "FrameDevIPCfg1"},       {&WizardPages::WlProfile, "FrameWlProfile1"},
+    {&WizardPages::SetWlMethod, "FrameSetWlMethod1"}, {&WizardPages::WPSMethod, "FrameWPSMethod1"},
+    {&WizardPages::Success, "FrameSuccess1"},         {&WizardPages::AdhocMode, "FrameAdhocMode1"},
+    {&WizardPages::WlModeSel, "FrameWlModeSel1"},     {&WizardPages::WlConfig, "FrameWlConfig1"},
+    {&WizardPages::SiteSurvey, "FrameSiteSurvey1"},   {&WizardPages::Tutorial2, "FrameTutorial21"},
+    {&WizardPages::ChangePswd, "FrameChangePswd1"},   {&WizardPages::WPSDiagram, "FrameWPSDiagram1"},
+    {&WizardPages::UnplugDevice, "FrameUnplugDevice1"}, {&WizardPages::WPSConfirm, "FrameWPSConfirm1"},
+};
+
+}  // namespace
+
+void TFormMain::PlacePages() {
+    for (const auto& [slot, name] : kPageNames) {
+        if (TFrameBase* page = Nav.Pages.*slot) {
+            page->setObjectName(QString::fromLatin1(name));
+            page->setGeometry(kPageRect);
+        }
+    }
 }
 
 QList<TFrameBase*> TFormMain::Pages() const {
@@ -107,10 +97,6 @@ void TFormMain::FormDestroy() {
 
 bool TFormMain::SwitchPage(TFrameBase* newPage, int direction, plat::LPARAM param) {
     return Nav.SwitchPage(newPage, direction, param);
-}
-
-bool TFormMain::StaticIPChosen() const {
-    return FrameSetupMethod1->RBtnSetIP && FrameSetupMethod1->RBtnSetIP->isChecked();
 }
 
 int TFormMain::ShowModal() {
@@ -151,7 +137,7 @@ plat::LRESULT TFormMain::WndProc(plat::Message& msg) {
 void TFormMain::PageExit() {
     const QString text = g_Var.MessageText("MSG_Exit", QStringLiteral("Do you want to exit the Setup Wizard?"));
     if (plat::MessageBox(this, text, g_Var.MsgTitle, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDNO)
-        setModalResult(1);
+        setModalResult(MR_SUCCESS);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

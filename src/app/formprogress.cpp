@@ -9,6 +9,7 @@
 #include "app/threadini.h"
 #include "app/uitexts.h"
 #include "app/winutil.h"
+#include "app/wizardvalues.h"
 #include "ui_formprogress.h"
 
 TFormProgress::TFormProgress(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::TFormProgress) {
@@ -155,7 +156,7 @@ void TFormProgress::TimerProcTimer() {
     ProgressBar1->setValue(v);
 
     if (TimerProc.Tag != 0) {
-        if (++TimerProc.Tag > kTickLimit) setModalResult(2);
+        if (++TimerProc.Tag > kTickLimit) setModalResult(MR_FAILURE);
         return;
     }
     // The work step runs with the timer stopped, so it cannot run twice even

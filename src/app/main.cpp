@@ -6,7 +6,7 @@
 #include "app/globalvar.h"
 #include "app/startup.h"
 #include "host/debug.h"
-#include "pages/formautorun.h"
+#include "app/formautorun.h"
 #include "platform/instance.h"
 #include "platform/startupprobe.h"
 #include "platform/ui.h"
@@ -34,9 +34,8 @@ int main(int argc, char** argv) {
     int rc = 0;
     try {
         CreateApplicationWindows();
-        FormAutorun->show();
         if (probe) plat::ArmStartupProbe(FormAutorun);
-        app.exec();
+        rc = RunApplication();
     } catch (const std::exception& e) {
         DebugPrint("FAIL %s", e.what());
         plat::MessageBox(nullptr, QString::fromLocal8Bit(e.what()), g_Var.AppTitle,

@@ -1,13 +1,14 @@
 #pragma once
 // The wizard's page navigation: which page follows on Next and on Back,
-// from a fixed table and the choices in g_Var, and the switch itself through
-// the pages' virtual operations. The wizard window owns one and fills it
-// with its pages; it works on any TFrameBase pages.
+// from two tables (pagenav.cpp) and the choices in g_Var, and the switch
+// itself through the pages' virtual operations. The wizard window owns one;
+// start-up fills it with the pages. It works on any TFrameBase pages.
 
 #include <functional>
 
 #include "app/framebase.h"
 
+// The wizard's pages, filled by start-up; the order is the order of creation.
 struct WizardPages {
     TFrameBase* DevList = nullptr;
     TFrameBase* Welcome = nullptr;
@@ -42,10 +43,10 @@ public:
     std::function<bool(bool forward)> WlProfileStep;
     // Whether the setup-method page's static-address choice is checked.
     std::function<bool()> StaticIPChosen;
-    // Ends the wizard's modal run (2: Back on its first pages).
+    // Ends the wizard's modal run (MR_FAILURE: Back on its first pages).
     std::function<void(int)> SetModalResult;
 
-    // The only way the shown page changes. direction: 0 forward, 1 back.
+    // The only way the shown page changes. direction: DIR_FORWARD or DIR_BACK.
     // False when the page shown refused to go or the new one to come.
     bool SwitchPage(TFrameBase* newPage, int direction, plat::LPARAM param);
     void Next(plat::LPARAM param);

@@ -10,11 +10,7 @@
 
 #include "app/framebase.h"
 
-class QGroupBox;
-class QLabel;
-class QRadioButton;
 class TFrameIPEditRect;
-class TTrifaceBtn;
 namespace Ui {
 class TFrameDevIPCfg;
 }
@@ -32,48 +28,22 @@ class TFrameDevIPCfg : public TFrameBase {
 public:
     explicit TFrameDevIPCfg(QWidget* parent = nullptr);
     ~TFrameDevIPCfg() override;
-
-    QLabel* ImgBG = nullptr;
-    QGroupBox* GBoxCfg = nullptr;
-    QLabel* LbCfgInfo = nullptr;
-    QLabel* LbIP = nullptr;
-    TFrameIPEditRect* IPEditIP = nullptr;
-    QLabel* LbMask = nullptr;
-    TFrameIPEditRect* IPEditMask = nullptr;
-    QLabel* LbGateway = nullptr;
-    TFrameIPEditRect* IPEditGateway = nullptr;
-    QLabel* LbDNS1 = nullptr;
-    TFrameIPEditRect* IPEditDNS1 = nullptr;
-    QLabel* LbDNS2 = nullptr;
-    TFrameIPEditRect* IPEditDNS2 = nullptr;
-    QRadioButton* RBtnDHCP = nullptr;
-    QRadioButton* RBtnStatic = nullptr;
-    QLabel* LbStaticIPInfo = nullptr;
-    QLabel* LbClickNext = nullptr;
-    TTrifaceBtn* BtnBack = nullptr;
-    TTrifaceBtn* BtnNext = nullptr;
-    TTrifaceBtn* BtnExit = nullptr;
-
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
-    // The address fields are editable exactly with the static choice.
-    void UpdateFieldsEnabled();
-    void RBtnDHCPClick();
-    // Proposes the mask of the address's class when the mask is still empty.
-    void IPEditMaskEnter();
-    void BtnNextClick();
-    void BtnBackClick();
-    void BtnExitClick();
-
-    // The checks in their order; the first failure shows its message, puts
-    // the focus back into the field and returns false.
-    bool ValidateIPSettings();
     // The [Message] key of the last failed check (empty after a success):
     // what the user was told, for diagnostics.
     const char* LastErrorKey() const { return lastErrorKey_; }
 
 private:
+    // The address fields are editable exactly with the static choice.
+    void UpdateFieldsEnabled();
+    void RBtnDHCPClick();
+    // Proposes the mask of the address's class when the mask is still empty.
+    void IPEditMaskEnter();
+    void BtnNextClick() override;
+    // The checks in their order; the first failure shows its message, puts
+    // the focus back into the field and returns false.
+    bool ValidateIPSettings();
     bool fail(const char* key, const QString& builtin, TFrameIPEditRect* field, int box);
     std::unique_ptr<Ui::TFrameDevIPCfg> ui;
     const char* lastErrorKey_ = "";

@@ -5,7 +5,6 @@
 
 #include "app/globalvar.h"
 #include "controls/sortlistview.h"
-#include "controls/trifacebtn.h"
 #include "host/utility.h"
 #include "pages/accessutil.h"
 #include "platform/net.h"
@@ -33,49 +32,37 @@ public:
 
 TFrameDevList::TFrameDevList(QWidget* parent)
     : TFrameBase(parent), TimerSearch([this] { TimerSearchTimer(); }), ui(new Ui::TFrameDevList) {
-    ui->setupUi(this);
-    ImgBG = ui->ImgBG;
-    GBoxDevList = ui->GBoxDevList;
-    LbDevListInfo = ui->LbDevListInfo;
-    LvDevList = ui->LvDevList;
-    BtnRefresh = ui->BtnRefresh;
-    PlSearch = ui->PlSearch;
-    BtnExit = ui->BtnExit;
-    BtnBack = ui->BtnBack;
-    BtnCfg = ui->BtnCfg;
+    SetupPage(*ui);
 
     QFont listFont(QStringLiteral("Tahoma"));
     listFont.setPixelSize(13);
-    LvDevList->setFont(listFont);
-    LvDevList->setColumnWidth(0, 205);
-    LvDevList->setColumnWidth(1, 140);
-    LvDevList->setColumnWidth(2, 140);
+    ui->LvDevList->setFont(listFont);
+    ui->LvDevList->setColumnWidth(0, 205);
+    ui->LvDevList->setColumnWidth(1, 140);
+    ui->LvDevList->setColumnWidth(2, 140);
     // The chosen row stays marked while the user moves to the buttons.
-    QPalette pal = LvDevList->palette();
+    QPalette pal = ui->LvDevList->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-    LvDevList->setPalette(pal);
+    ui->LvDevList->setPalette(pal);
 
     TimerSearch.setInterval(kSearchFallbackMs);
     TimerSearch.setEnabled(false);
 
-    connect(BtnRefresh, &QAbstractButton::clicked, this, &TFrameDevList::BtnRefreshClick);
-    connect(BtnCfg, &QAbstractButton::clicked, this, &TFrameDevList::BtnCfgClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameDevList::BtnBackClick);
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameDevList::BtnExitClick);
-    connect(LvDevList, &QTreeWidget::itemSelectionChanged, this, &TFrameDevList::LvDevListSelectItem);
+    connect(ui->BtnRefresh, &QAbstractButton::clicked, this, &TFrameDevList::BtnRefreshClick);
+    connect(ui->BtnCfg, &QAbstractButton::clicked, this, &TFrameDevList::BtnCfgClick);
+    connect(ui->LvDevList, &QTreeWidget::itemSelectionChanged, this, &TFrameDevList::LvDevListSelectItem);
     // Double-clicking a device is the same as choosing it and pressing Configure.
-    connect(LvDevList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (item && BtnCfg->isEnabled()) BtnCfgClick();
+    connect(ui->LvDevList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item && ui->BtnCfg->isEnabled()) BtnCfgClick();
     });
 }
 
 TFrameDevList::~TFrameDevList() { TimerSearch.setEnabled(false); }
 
 void TFrameDevList::InitPage() {
-    SetPageSkin(ImgBG, {BtnRefresh, BtnExit, BtnBack, BtnCfg});
     TimerSearch.setEnabled(false);
-    PlSearch->hide();
+    ui->PlSearch->hide();
     ClearDeviceItems();
     TFrameBase::InitPage();
 }
@@ -107,9 +94,9 @@ void TFrameDevList::BtnRefreshClick() {
         });
         return;
     }
-    BtnRefresh->setEnabled(false);
-    PlSearch->show();
-    PlSearch->raise();
+    ui->BtnRefresh->setEnabled(false);
+    ui->PlSearch->show();
+    ui->PlSearch->raise();
     TimerSearch.setEnabled(true);
 }
 
@@ -118,18 +105,18 @@ void TFrameDevList::TimerSearchTimer() {
     std::vector<DeviceEntry> list;
     if (FormUDP) FormUDP->GetDeviceList(list);
     FillDeviceItems(list);
-    BtnRefresh->setEnabled(true);
-    PlSearch->hide();
-    if (g_Var.NonWorking) BtnCfg->setEnabled(true);
+    ui->BtnRefresh->setEnabled(true);
+    ui->PlSearch->hide();
+    if (g_Var.NonWorking) ui->BtnCfg->setEnabled(true);
 }
 
 void TFrameDevList::LvDevListSelectItem() {
     if (g_Var.NonWorking) return;
-    BtnCfg->setEnabled(!LvDevList->selectedItems().isEmpty());
+    ui->BtnCfg->setEnabled(!ui->LvDevList->selectedItems().isEmpty());
 }
 
 void TFrameDevList::BtnCfgClick() {
-    const QList<QTreeWidgetItem*> selected = LvDevList->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ui->LvDevList->selectedItems();
     const DeviceEntry* chosen = selected.isEmpty() ? nullptr : RowDevice(selected.first());
     if (chosen) {
         g_Var.SelDevice = *chosen;
@@ -143,21 +130,17 @@ void TFrameDevList::BtnCfgClick() {
     PostPage(PAGE_NEXT);
 }
 
-void TFrameDevList::BtnBackClick() { PostPage(PAGE_BACK); }
-
-void TFrameDevList::BtnExitClick() { PostPage(PAGE_EXIT); }
-
 void TFrameDevList::ClearDeviceItems() {
-    BtnCfg->setEnabled(false);
-    LvDevList->setUpdatesEnabled(false);
-    LvDevList->clear();  // deletes the rows and the records they own
-    LvDevList->setUpdatesEnabled(true);
+    ui->BtnCfg->setEnabled(false);
+    ui->LvDevList->setUpdatesEnabled(false);
+    ui->LvDevList->clear();  // deletes the rows and the records they own
+    ui->LvDevList->setUpdatesEnabled(true);
 }
 
 void TFrameDevList::FillDeviceItems(const std::vector<DeviceEntry>& list) {
-    LvDevList->setUpdatesEnabled(false);
-    for (const DeviceEntry& e : list) LvDevList->addTopLevelItem(new TDeviceItem(e));
-    LvDevList->setUpdatesEnabled(true);
+    ui->LvDevList->setUpdatesEnabled(false);
+    for (const DeviceEntry& e : list) ui->LvDevList->addTopLevelItem(new TDeviceItem(e));
+    ui->LvDevList->setUpdatesEnabled(true);
 }
 
 const DeviceEntry* TFrameDevList::RowDevice(const QTreeWidgetItem* row) {

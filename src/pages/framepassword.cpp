@@ -5,7 +5,6 @@
 #include "app/formprogress.h"
 #include "app/globalvar.h"
 #include "app/winutil.h"
-#include "controls/trifacebtn.h"
 #include "host/debug.h"
 #include "pages/accessutil.h"
 #include "protocol/formudp.h"
@@ -14,48 +13,32 @@
 const char* const TFramePassword::DefaultPassword = "";
 
 TFramePassword::TFramePassword(QWidget* parent) : TFrameBase(parent), ui(new Ui::TFramePassword) {
-    ui->setupUi(this);
-    ImgBG = ui->ImgBG;
-    GBoxPassword = ui->GBoxPassword;
-    LbPassword = ui->LbPassword;
-    EdtPassword = ui->EdtPassword;
-    LbDefPswd = ui->LbDefPswd;
-    BtnExit = ui->BtnExit;
-    BtnBack = ui->BtnBack;
-    BtnLogin = ui->BtnLogin;
-    EdtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-
-    connect(BtnLogin, &QAbstractButton::clicked, this, &TFramePassword::BtnLoginClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFramePassword::BtnBackClick);
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFramePassword::BtnExitClick);
+    SetupPage(*ui);
+    ui->EdtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    connect(ui->BtnLogin, &QAbstractButton::clicked, this, &TFramePassword::BtnLoginClick);
     // Enter in the password box logs in.
-    connect(EdtPassword, &QLineEdit::returnPressed, this, &TFramePassword::BtnLoginClick);
+    connect(ui->EdtPassword, &QLineEdit::returnPressed, this, &TFramePassword::BtnLoginClick);
 }
 
 TFramePassword::~TFramePassword() = default;
 
-void TFramePassword::InitPage() {
-    SetPageSkin(ImgBG, {BtnExit, BtnBack, BtnLogin});
-    TFrameBase::InitPage();
-}
-
 bool TFramePassword::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) EdtPassword->setText(QString::fromLocal8Bit(g_Var.Password));
+    if (direction == DIR_FORWARD) ui->EdtPassword->setText(QString::fromLocal8Bit(g_Var.Password));
     const QString def = QString::fromLocal8Bit(DefaultPassword);
-    LbDefPswd->setText(def.isEmpty() ? QStringLiteral("( default password is blank, no password. )")
+    ui->LbDefPswd->setText(def.isEmpty() ? QStringLiteral("( default password is blank, no password. )")
                                      : QStringLiteral("( default password : ") + def + QStringLiteral(" )"));
     return TFrameBase::EnterPage(fromPage, direction, param);
 }
 
 void TFramePassword::PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    FocusEdit(EdtPassword);
+    FocusEdit(ui->EdtPassword);
     TFrameBase::PageShown(fromPage, direction, param);
 }
 
 void TFramePassword::BtnLoginClick() {
     if (progress_) return;  // a login is already running
     // What the user typed is the key of the session to come.
-    if (FormUDP) FormUDP->SetSessionKey(EdtPassword->text().toLocal8Bit().toStdString());
+    if (FormUDP) FormUDP->SetSessionKey(ui->EdtPassword->text().toLocal8Bit().toStdString());
 
     auto* dialog = new TFormProgress();
     progress_ = dialog;
@@ -65,18 +48,18 @@ void TFramePassword::BtnLoginClick() {
     delete dialog;
     progress_ = nullptr;
 
-    if (result == 1) {
+    if (result == MR_SUCCESS) {
         PostPage(PAGE_NEXT);
         return;
     }
     ShowPageMessage(this, "ER_LOGIN", QStringLiteral("Unable to login the deivce."));
-    FocusEdit(EdtPassword);
+    FocusEdit(ui->EdtPassword);
     if (g_Var.NonWorking) PostPage(PAGE_NEXT);
 }
 
 void TFramePassword::SendLoginStep() {
     if (!FormUDP || !FormUDP->SendLogin(wait_ms::Login)) {
-        if (progress_) progress_->setModalResult(2);
+        if (progress_) progress_->setModalResult(MR_FAILURE);
     }
 }
 
@@ -92,11 +75,11 @@ plat::LRESULT TFramePassword::WndProc(plat::Message& msg) {
                 if (msg.lParam != 0) {
                     FormUDP->SendGetConfig(wait_ms::GetConfig);
                 } else {
-                    progress_->setModalResult(2);
+                    progress_->setModalResult(MR_FAILURE);
                 }
                 return 0;
             case REQ_GET_CONFIG:
-            case REQ_STATION_GET_CONFIG: progress_->setModalResult(1); return 0;
+            case REQ_STATION_GET_CONFIG: progress_->setModalResult(MR_SUCCESS); return 0;
             default: break;
         }
     } else {
@@ -105,14 +88,10 @@ plat::LRESULT TFramePassword::WndProc(plat::Message& msg) {
             case REQ_GET_CONFIG:
             case REQ_STATION_GET_CONFIG:
                 DebugPrint("TFramePassword::WndProc() time-out of request %d", kind);
-                progress_->setModalResult(2);
+                progress_->setModalResult(MR_FAILURE);
                 return 0;
             default: break;
         }
     }
     return TFrameBase::WndProc(msg);
 }
-
-void TFramePassword::BtnBackClick() { PostPage(PAGE_BACK); }
-
-void TFramePassword::BtnExitClick() { PostPage(PAGE_EXIT); }

@@ -7,11 +7,7 @@
 
 #include "app/framebase.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class TFormProgress;
-class TTrifaceBtn;
 namespace Ui {
 class TFramePassword;
 }
@@ -25,27 +21,15 @@ public:
     // The product's factory password (blank for this product).
     static const char* const DefaultPassword;
 
-    QLabel* ImgBG = nullptr;
-    QGroupBox* GBoxPassword = nullptr;
-    QLabel* LbPassword = nullptr;
-    QLineEdit* EdtPassword = nullptr;
-    QLabel* LbDefPswd = nullptr;
-    TTrifaceBtn* BtnExit = nullptr;
-    TTrifaceBtn* BtnBack = nullptr;
-    TTrifaceBtn* BtnLogin = nullptr;
-
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     plat::LRESULT WndProc(plat::Message& msg) override;
 
+private:
     void BtnLoginClick();
-    void BtnBackClick();
-    void BtnExitClick();
     // The progress dialog's work step: the login request.
     void SendLoginStep();
 
-private:
     std::unique_ptr<Ui::TFramePassword> ui;
     TFormProgress* progress_ = nullptr;  // while a login runs
 };

@@ -7,10 +7,6 @@
 
 #include "app/framebase.h"
 
-class QGroupBox;
-class QLabel;
-class QRadioButton;
-class TTrifaceBtn;
 namespace Ui {
 class TFrameSetupMethod;
 }
@@ -20,42 +16,21 @@ class TFrameSetupMethod : public TFrameBase {
 public:
     explicit TFrameSetupMethod(QWidget* parent = nullptr);
     ~TFrameSetupMethod() override;
-
-    QLabel* ImgBG = nullptr;
-    QGroupBox* GBoxSetupMethod = nullptr;
-    QLabel* LbCurrentIP = nullptr;
-    QLabel* LbIP = nullptr;
-    QLabel* LblIP = nullptr;
-    QLabel* LbMask = nullptr;
-    QLabel* LblMask = nullptr;
-    QLabel* LbGateway = nullptr;
-    QLabel* LblGateway = nullptr;
-    QRadioButton* RBtnSetIPDHCP = nullptr;
-    QLabel* LbDHCPInfo = nullptr;
-    QRadioButton* RBtnSetIP = nullptr;
-    QLabel* LbSetIPInfo = nullptr;
-    QRadioButton* RBtnSetWireless = nullptr;
-    QRadioButton* RBtnWebUI = nullptr;
-    QRadioButton* RBtnSetAdvance = nullptr;
-    QLabel* LbClickNext = nullptr;
-    TTrifaceBtn* BtnBack = nullptr;
-    TTrifaceBtn* BtnNext = nullptr;
-    TTrifaceBtn* BtnExit = nullptr;
-
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
+    // Whether the static-address choice is checked (the wizard's Back from
+    // the wireless profile returns to the address page then).
+    bool StaticIPChosen() const;
+
+private:
     // Next reads "Configure" with the dynamic choice, "Next" with the static
     // one (both replaceable in the settings file).
     void UpdateNextCaption();
     void RBtnSetIPDHCPClick();
     void RBtnSetIPClick();
-    void BtnNextClick();
-    void BtnBackClick();
-    void BtnExitClick();
+    void BtnNextClick() override;
     // Opens the device's own web page in the browser.
     void OpenWebUI();
 
-private:
     std::unique_ptr<Ui::TFrameSetupMethod> ui;
 };

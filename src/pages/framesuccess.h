@@ -2,13 +2,10 @@
 // The closing page: the wizard is done. Exit and Back (Next only when the
 // settings file makes it visible).
 
-#include <QGroupBox>
-#include <QLabel>
 #include <memory>
 
 #include "app/framebase.h"
 
-class TTrifaceBtn;
 namespace Ui {
 class TFrameSuccess;
 }
@@ -18,19 +15,6 @@ class TFrameSuccess : public TFrameBase {
 public:
     explicit TFrameSuccess(QWidget* parent = nullptr);
     ~TFrameSuccess() override;
-    void InitPage() override;
-
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
-
-    QLabel* ImgBG;
-    QGroupBox* GBoxSuccess;
-    QLabel* LbSuccess1;
-    QLabel* LbSuccess2;
-    TTrifaceBtn* BtnExit;
-    TTrifaceBtn* BtnBack;
-    TTrifaceBtn* BtnNext;
 
 private:
     std::unique_ptr<Ui::TFrameSuccess> ui;

@@ -1,35 +1,32 @@
 #pragma once
-// A tutorial picture with Exit, Back and Next; passed over in both
-// directions when the settings file says [Setting] SkipTutorial=1.
+// The two tutorial pages: a picture each with Exit, Back and Next. Two
+// classes, so each page has its own section in the settings file.
 
-#include <QLabel>
 #include <memory>
 
-#include "app/framebase.h"
+#include "pages/picturepage.h"
 
-class TTrifaceBtn;
 namespace Ui {
 class TFrameTutorial;
-}
+class TFrameTutorial2;
+}  // namespace Ui
 
-class TFrameTutorial : public TFrameBase {
+class TFrameTutorial : public CTutorialPage {
     Q_OBJECT
 public:
     explicit TFrameTutorial(QWidget* parent = nullptr);
     ~TFrameTutorial() override;
-    void InitPage() override;
-    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
-
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
-
-    QLabel* ImgBG;
-    QLabel* ImgTutorial;
-    TTrifaceBtn* BtnExit;
-    TTrifaceBtn* BtnBack;
-    TTrifaceBtn* BtnNext;
 
 private:
     std::unique_ptr<Ui::TFrameTutorial> ui;
+};
+
+class TFrameTutorial2 : public CTutorialPage {
+    Q_OBJECT
+public:
+    explicit TFrameTutorial2(QWidget* parent = nullptr);
+    ~TFrameTutorial2() override;
+
+private:
+    std::unique_ptr<Ui::TFrameTutorial2> ui;
 };

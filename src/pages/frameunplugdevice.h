@@ -1,32 +1,19 @@
 #pragma once
 // Asks the user to unplug the device from the PC; only Next is shown.
 
-#include <QLabel>
 #include <memory>
 
-#include "app/framebase.h"
+#include "pages/picturepage.h"
 
-class TTrifaceBtn;
 namespace Ui {
 class TFrameUnplugDevice;
 }
 
-class TFrameUnplugDevice : public TFrameBase {
+class TFrameUnplugDevice : public CPicturePage {
     Q_OBJECT
 public:
     explicit TFrameUnplugDevice(QWidget* parent = nullptr);
     ~TFrameUnplugDevice() override;
-    void InitPage() override;
-
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
-
-    QLabel* ImgBG;
-    QLabel* ImgUnplugDevice;
-    TTrifaceBtn* BtnExit;
-    TTrifaceBtn* BtnBack;
-    TTrifaceBtn* BtnNext;
 
 private:
     std::unique_ptr<Ui::TFrameUnplugDevice> ui;

@@ -1,21 +1,15 @@
 #include "pages/framewlprofsecurity.h"
 
 #include "app/globalvar.h"
-#include "pages/pageskin.h"
 #include "ui_framewlprofsecurity.h"
 
 TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfSecurity>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfSecurity::BtnNextClick);
+    SetupPage(*ui);
 }
 
 TFrameWlProfSecurity::~TFrameWlProfSecurity() = default;
 
 void TFrameWlProfSecurity::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext});
     FillOptions(ui->CmbSecurity, {{g_Var.SecurityNone, 0}, {g_Var.SecurityWEP, 1}, {g_Var.SecurityWPAPSK, 2}});
     FillOptions(ui->CmbMode, {{g_Var.WirlessMode_BGN, 9}, {g_Var.WirlessMode_BG, 0}, {g_Var.WirlessMode_N, 6}});
     FillOptions(ui->CmbWEP, {{g_Var.WEP64, 0}, {g_Var.WEP128, 1}});
@@ -47,7 +41,3 @@ void TFrameWlProfSecurity::MoveSecurityRows() {
         r.field->move(r.field->x(), r.label->y() + fieldOffset);
     }
 }
-
-void TFrameWlProfSecurity::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfSecurity::BtnBackClick() { PostPage(PAGE_BACK); }
-void TFrameWlProfSecurity::BtnNextClick() { PostPage(PAGE_NEXT); }

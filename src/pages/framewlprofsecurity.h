@@ -17,9 +17,6 @@ public:
     void InitPage() override;
 
 private:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
     void MoveSecurityRows();
 
     std::unique_ptr<Ui::TFrameWlProfSecurity> ui;

@@ -39,7 +39,9 @@ private:
     static void report() {
         std::printf("startup_ms=%.1f rss_kib=%ld\n", MillisecondsSinceProcessStart(), ResidentKiB());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        // exit, not quit: quit does nothing unless QApplication::exec runs,
+        // and the program runs its own loop until the launcher closes.
+        QCoreApplication::exit(0);
     }
     QWidget* window_;
     bool armed_ = false;

@@ -396,11 +396,7 @@ void TFormUDP::TimerWaitTimer() {
 // Reply handlers
 
 void TFormUDP::RecvDiscover(const uint8_t* packet, const std::string& address, CUDPSocket* socket, uint16_t) {
-    DebugPrint("TFormUDP::RecvDiscover()");
-    if (CurRequest != REQ_DISCOVER) {
-        DebugPrint("  ignore data");
-        return;
-    }
+    if (!awaiting("TFormUDP::RecvDiscover()", REQ_DISCOVER)) return;
     const uint8_t* mac = packet + klv::kOffAddress;
     if (deviceMacs_.count(macKey(mac))) {
         DebugPrint("  already exist");
@@ -421,12 +417,26 @@ void TFormUDP::RecvDiscover(const uint8_t* packet, const std::string& address, C
     deviceMacs_.insert(macKey(mac));
 }
 
+bool TFormUDP::awaiting(const char* handler, int kind) {
+    DebugPrint("%s", handler);
+    if (CurRequest == kind) return true;
+    DebugPrint("  ignore data");
+    return false;
+}
+
+int TFormUDP::readResult(const uint8_t* packet) {
+    int result = 0;
+    klv::WalkTlvs(payloadOf(packet), lengthOf(packet), [&](const klv::Tlv& t) {
+        if (t.type == klv::TLVTYPE_OTHER_RESULT && t.length >= 1) {
+            result = t.value[0];
+            DebugPrint("  Result=%d", result);
+        }
+    });
+    return result;
+}
+
 void TFormUDP::RecvLogin(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
-    DebugPrint("TFormUDP::RecvLogin()");
-    if (CurRequest != REQ_LOGIN) {
-        DebugPrint("  ignore data");
-        return;
-    }
+    if (!awaiting("TFormUDP::RecvLogin()", REQ_LOGIN)) return;
     stopWait();
     int result = 0;
     klv::WalkTlvs(payloadOf(packet), lengthOf(packet), [&](const klv::Tlv& t) {
@@ -444,43 +454,27 @@ void TFormUDP::RecvLogin(const uint8_t* packet, const std::string&, CUDPSocket*,
 }
 
 void TFormUDP::RecvLogout(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
-    DebugPrint("TFormUDP::RecvLogout()");
-    if (CurRequest != REQ_LOGOUT) {
-        DebugPrint("  ignore data");
-        return;
-    }
+    if (!awaiting("TFormUDP::RecvLogout()", REQ_LOGOUT)) return;
     stopWait();
-    int result = 0;
-    klv::WalkTlvs(payloadOf(packet), lengthOf(packet), [&](const klv::Tlv& t) {
-        if (t.type == klv::TLVTYPE_OTHER_RESULT && t.length >= 1) {
-            result = t.value[0];
-            DebugPrint("  Result=%d", result);
-        }
-    });
+    const int result = readResult(packet);
     LoggedIn = result == 0;
     postToMain(UM_UDP_RESPONSE, REQ_LOGOUT, result);
 }
 
-void TFormUDP::RecvGetConfig(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
-    DebugPrint("TFormUDP::RecvGetConfig()");
-    if (CurRequest != REQ_GET_CONFIG) {
-        DebugPrint("  ignore data");
-        return;
-    }
+void TFormUDP::recvConfig(const uint8_t* packet, int kind, klv::ConfigReply reply) {
     stopWait();
-    klv::DecodeConfig(payloadOf(packet), lengthOf(packet), klv::ConfigReply::GetConfig, vars_);
-    postToMain(UM_UDP_RESPONSE, REQ_GET_CONFIG, 1);
+    klv::DecodeConfig(payloadOf(packet), lengthOf(packet), reply, vars_);
+    postToMain(UM_UDP_RESPONSE, static_cast<plat::WPARAM>(kind), 1);
+}
+
+void TFormUDP::RecvGetConfig(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
+    if (awaiting("TFormUDP::RecvGetConfig()", REQ_GET_CONFIG))
+        recvConfig(packet, REQ_GET_CONFIG, klv::ConfigReply::GetConfig);
 }
 
 void TFormUDP::RecvStationGetConfig(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
-    DebugPrint("TFormUDP::RecvStationGetConfig()");
-    if (CurRequest != REQ_STATION_GET_CONFIG) {
-        DebugPrint("  ignore data");
-        return;
-    }
-    stopWait();
-    klv::DecodeConfig(payloadOf(packet), lengthOf(packet), klv::ConfigReply::Station, vars_);
-    postToMain(UM_UDP_RESPONSE, REQ_STATION_GET_CONFIG, 1);
+    if (awaiting("TFormUDP::RecvStationGetConfig()", REQ_STATION_GET_CONFIG))
+        recvConfig(packet, REQ_STATION_GET_CONFIG, klv::ConfigReply::Station);
 }
 
 void TFormUDP::RecvSetConfig(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
@@ -495,14 +489,7 @@ void TFormUDP::RecvSetConfig(const uint8_t* packet, const std::string&, CUDPSock
         case REQ_CHANGE_PSWD: break;
         default: DebugPrint("  ignore data"); return;
     }
-    int result = 0;
-    klv::WalkTlvs(payloadOf(packet), lengthOf(packet), [&](const klv::Tlv& t) {
-        if (t.type == klv::TLVTYPE_OTHER_RESULT && t.length >= 1) {
-            result = t.value[0];
-            DebugPrint("  Result=%d", result);
-        }
-    });
-    postToMain(UM_UDP_RESPONSE, static_cast<plat::WPARAM>(CurRequest), result);
+    postToMain(UM_UDP_RESPONSE, static_cast<plat::WPARAM>(CurRequest), readResult(packet));
     stopWait();
 }
 
@@ -523,11 +510,7 @@ void TFormUDP::RecvEvent(const uint8_t* packet, const std::string&, CUDPSocket*,
 }
 
 void TFormUDP::RecvSiteSurvey(const uint8_t* packet, const std::string&, CUDPSocket*, uint16_t) {
-    DebugPrint("TFormUDP::RecvSiteSurvey()");
-    if (CurRequest != REQ_SITE_SURVEY) {
-        DebugPrint("  ignore data");
-        return;
-    }
+    if (!awaiting("TFormUDP::RecvSiteSurvey()", REQ_SITE_SURVEY)) return;
     stopWait();
     ClearSurveyList();
     const uint8_t* p = payloadOf(packet);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "protocol/configfields.h"
 #include "protocol/cudpsocket.h"
 #include "protocol/devicevars.h"
 #include "protocol/packet.h"
@@ -110,6 +111,12 @@ private:
     template <typename Fill>
     bool sendRequest(const char* name, uint8_t opcode, int kind, uint32_t wait, int bufferSize, Fill fill);
     void startWait(uint32_t wait);
+    // Logs the handler's name; false (with "  ignore data") when the reply
+    // is not the one awaited.
+    bool awaiting(const char* handler, int kind);
+    // The result element of a reply, logged; 0 without one.
+    int readResult(const uint8_t* packet);
+    void recvConfig(const uint8_t* packet, int kind, klv::ConfigReply reply);
     void stopWait();
 
     CDeviceVars& vars_;

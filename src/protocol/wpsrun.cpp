@@ -77,7 +77,7 @@ void WpsRun::recvStatus(int status) {
     lastStatus_ = status;
     if (OnStatus) OnStatus(status);
     switch (status) {
-        case kWpsIdle:
+        case klv::WPS_IDLE:
             stopWaiting();
             // Unsigned: a tick count that has wrapped still gives the time since.
             if (plat::GetTickCount() - *style_.lastWscStart <= kIdleAfterStartMs) {
@@ -87,12 +87,12 @@ void WpsRun::recvStatus(int status) {
                 fail(Failure::WpsFailed);
             }
             break;
-        case kWpsFail:
+        case klv::WPS_FAIL:
             stopWaiting();
             fail(Failure::WpsFailed);
             break;
-        case kWpsStart: *style_.lastWscStart = plat::GetTickCount(); break;
-        case kWpsConfigured:
+        case klv::WPS_START: *style_.lastWscStart = plat::GetTickCount(); break;
+        case klv::WPS_CONFIGURED:
             stopWaiting();
             if (style_.configuredPauseMs) plat::Sleep(style_.configuredPauseMs);
             if (Running()) readStation();

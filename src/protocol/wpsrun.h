@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "protocol/codes.h"
 #include "protocol/devicewrite.h"
 
 namespace klvflow {
@@ -34,10 +35,6 @@ struct WpsRunStyle {
     uint32_t configuredPauseMs = 0;               // blocking pause after "Configured"
 };
 
-inline constexpr int kWpsIdle = 1;
-inline constexpr int kWpsFail = 2;
-inline constexpr int kWpsStart = 3;
-inline constexpr int kWpsConfigured = 34;
 
 class WpsRun : public Workflow {
 public:

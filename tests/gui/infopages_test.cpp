@@ -3,13 +3,17 @@
 // pages' buttons; and the RTF and plain-text readers behind the licence box.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
+#include <QTextEdit>
 
 #include "app/globalvar.h"
 #include "app/licensetext.h"
@@ -19,9 +23,9 @@
 #include "pages/framelicense.h"
 #include "pages/framesuccess.h"
 #include "pages/frametutorial.h"
-#include "pages/frametutorial2.h"
 #include "pages/frameunplugdevice.h"
 #include "pages/framewelcome.h"
+#include "pagectl.h"
 #include "simtest.h"
 
 namespace {
@@ -117,30 +121,33 @@ TEST_F(InfoPagesTest, PlainLicenceIsShownWholeAndMustBeAccepted) {
     writeIni("[Product]\nLicense=license.txt\n");
     start();
     ASSERT_EQ(nav.CurPage, license);
-    EXPECT_EQ(license->REdtLicense->toPlainText(), QString::fromUtf8(text).replace("\r\n", "\n"));
-    EXPECT_TRUE(license->REdtLicense->isReadOnly());
-    EXPECT_FALSE(license->ChkAccept->isChecked());
-    EXPECT_FALSE(license->BtnNext->isEnabled());
+    auto* box = Ctl<QTextEdit>(license, "REdtLicense");
+    auto* accept = Ctl<QCheckBox>(license, "ChkAccept");
+    auto* next = Ctl<QAbstractButton>(license, "BtnNext");
+    EXPECT_EQ(box->toPlainText(), QString::fromUtf8(text).replace("\r\n", "\n"));
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_FALSE(accept->isChecked());
+    EXPECT_FALSE(next->isEnabled());
 
-    license->ChkAccept->click();
-    EXPECT_TRUE(license->BtnNext->isEnabled());
-    license->ChkAccept->click();
-    EXPECT_FALSE(license->BtnNext->isEnabled());
-    license->ChkAccept->click();
-    license->BtnNext->click();
+    accept->click();
+    EXPECT_TRUE(next->isEnabled());
+    accept->click();
+    EXPECT_FALSE(next->isEnabled());
+    accept->click();
+    next->click();
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, tutorial);
     EXPECT_TRUE(g_Var.LicenseAccepted);
 
     // Back on the first tutorial closes the wizard where it is.
-    tutorial->BtnBack->click();
+    Ctl<QAbstractButton>(tutorial, "BtnBack")->click();
     world().runUntilIdle();
     EXPECT_EQ(modalResult, 2);
     EXPECT_EQ(nav.CurPage, tutorial);
 
     // Accepted once: entered forward again, the page passes itself over.
     nav.SwitchPage(welcome, 0, 0);
-    welcome->BtnStart->click();
+    Ctl<QAbstractButton>(welcome, "BtnStart")->click();
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, tutorial);
 }
@@ -150,9 +157,9 @@ TEST_F(InfoPagesTest, LicenceReloadedAndUncheckedUntilAccepted) {
     writeIni("[Product]\nLicense=license.txt\n");
     start();
     ASSERT_EQ(nav.CurPage, license);
-    license->ChkAccept->click();
+    Ctl<QCheckBox>(license, "ChkAccept")->click();
     // Left without accepting (Exit asked, answered No): still not accepted.
-    license->BtnExit->click();
+    Ctl<QAbstractButton>(license, "BtnExit")->click();
     world().runUntilIdle();
     EXPECT_EQ(router.exits, 1);
     nav.SwitchPage(welcome, 1, 0);
@@ -161,8 +168,8 @@ TEST_F(InfoPagesTest, LicenceReloadedAndUncheckedUntilAccepted) {
     nav.SwitchPage(license, 0, 0);
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, license);
-    EXPECT_EQ(license->REdtLicense->toPlainText(), "second text");
-    EXPECT_FALSE(license->ChkAccept->isChecked());
+    EXPECT_EQ(Ctl<QTextEdit>(license, "REdtLicense")->toPlainText(), "second text");
+    EXPECT_FALSE(Ctl<QCheckBox>(license, "ChkAccept")->isChecked());
 }
 
 TEST_F(InfoPagesTest, RtfLicenceIsShownFormatted) {
@@ -176,7 +183,7 @@ TEST_F(InfoPagesTest, RtfLicenceIsShownFormatted) {
     writeIni("[Product]\nLicense=eula.rtf\n");
     start();
     ASSERT_EQ(nav.CurPage, license);
-    QTextDocument* doc = license->REdtLicense->document();
+    QTextDocument* doc = Ctl<QTextEdit>(license, "REdtLicense")->document();
     EXPECT_EQ(doc->toPlainText(), QString::fromUtf8("LICENSE AGREEMENT\nRead carefully: the caf\xC3\xA9 \xE2\x82\xAC 5 fee.\n "));
     const QTextBlock title = doc->firstBlock();
     EXPECT_EQ(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -196,7 +203,7 @@ TEST_F(InfoPagesTest, SkipLicensePassesOverBothWaysAndAccepts) {
     start();
     EXPECT_EQ(nav.CurPage, tutorial);
     EXPECT_TRUE(g_Var.LicenseAccepted);
-    EXPECT_TRUE(license->ChkAccept->isChecked());
+    EXPECT_TRUE(Ctl<QCheckBox>(license, "ChkAccept")->isChecked());
     // Entered going back, it closes the wizard the same way its Back would.
     nav.SwitchPage(license, 1, 0);
     world().runUntilIdle();
@@ -218,16 +225,16 @@ TEST_F(InfoPagesTest, SkipTutorialPassesOverBothPagesBothWays) {
 TEST_F(InfoPagesTest, TutorialsShownWithoutSkip) {
     start();
     ASSERT_EQ(nav.CurPage, tutorial);
-    tutorial->BtnNext->click();
+    Ctl<QAbstractButton>(tutorial, "BtnNext")->click();
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, tutorial2);
-    tutorial2->BtnNext->click();
+    Ctl<QAbstractButton>(tutorial2, "BtnNext")->click();
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, devList);
     nav.Back(0);
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, tutorial2);
-    tutorial2->BtnBack->click();
+    Ctl<QAbstractButton>(tutorial2, "BtnBack")->click();
     world().runUntilIdle();
     EXPECT_EQ(nav.CurPage, tutorial);
     EXPECT_EQ(modalResult, 0);
@@ -240,16 +247,19 @@ TEST_F(InfoPagesTest, ButtonsOfTheSuccessAndUnplugPages) {
     success.InitPage();
     unplug.InitPage();
     // Success: Exit and Back only; unplug: Next only.
-    EXPECT_FALSE(success.BtnExit->isHidden());
-    EXPECT_FALSE(success.BtnBack->isHidden());
-    EXPECT_TRUE(success.BtnNext->isHidden());
-    EXPECT_TRUE(unplug.BtnExit->isHidden());
-    EXPECT_TRUE(unplug.BtnBack->isHidden());
-    EXPECT_FALSE(unplug.BtnNext->isHidden());
-    EXPECT_EQ(success.BtnExit->geometry(), QRect(484, 304, 85, 21));
+    auto successBtn = [&](const char* name) { return Ctl<QAbstractButton>(&success, name); };
+    auto unplugBtn = [&](const char* name) { return Ctl<QAbstractButton>(&unplug, name); };
+    auto* title = Ctl<QLabel>(&success, "LbSuccess1");
+    EXPECT_FALSE(successBtn("BtnExit")->isHidden());
+    EXPECT_FALSE(successBtn("BtnBack")->isHidden());
+    EXPECT_TRUE(successBtn("BtnNext")->isHidden());
+    EXPECT_TRUE(unplugBtn("BtnExit")->isHidden());
+    EXPECT_TRUE(unplugBtn("BtnBack")->isHidden());
+    EXPECT_FALSE(unplugBtn("BtnNext")->isHidden());
+    EXPECT_EQ(successBtn("BtnExit")->geometry(), QRect(484, 304, 85, 21));
     // Texts fit: the labels are as large as their text needs.
-    EXPECT_GE(success.LbSuccess1->width(), success.LbSuccess1->sizeHint().width());
-    EXPECT_GE(success.LbSuccess1->height(), success.LbSuccess1->sizeHint().height());
+    EXPECT_GE(title->width(), title->sizeHint().width());
+    EXPECT_GE(title->height(), title->sizeHint().height());
 
     struct Recorder : plat::MessageTarget {
         std::vector<plat::WPARAM> got;
@@ -259,10 +269,10 @@ TEST_F(InfoPagesTest, ButtonsOfTheSuccessAndUnplugPages) {
         }
     } rec;
     plat::SetMainWindow(&rec);
-    success.BtnExit->click();
-    success.BtnBack->click();
-    success.BtnNext->click();
-    unplug.BtnNext->click();
+    successBtn("BtnExit")->click();
+    successBtn("BtnBack")->click();
+    successBtn("BtnNext")->click();
+    unplugBtn("BtnNext")->click();
     world().runUntilIdle();
     plat::SetMainWindow(&router);
     EXPECT_EQ(rec.got, (std::vector<plat::WPARAM>{PAGE_EXIT, PAGE_BACK, PAGE_NEXT, PAGE_NEXT}));

@@ -82,9 +82,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Args {
     std::string iface, password, loginMac;
     uint32_t to = 0xFFFFFFFF;
     uint16_t port = klv::kDevicePort;
@@ -92,31 +90,37 @@ int main(int argc, char** argv) {
     size_t expect = 1;
     bool pbc = false;
     int eventsMs = 0;
+};
+
+bool parseArgs(int argc, char** argv, Args& g) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--pbc") {
-            pbc = true;
+            g.pbc = true;
             continue;
         }
-        if (i + 1 >= argc) return usage();
+        if (i + 1 >= argc) return false;
         const std::string v = argv[++i];
-        if (a == "--interface") iface = v;
+        if (a == "--interface") g.iface = v;
         else if (a == "--to") {
             in_addr x{};
-            if (inet_pton(AF_INET, v.c_str(), &x) != 1) return usage();
-            to = ntohl(x.s_addr);
-        } else if (a == "--port") port = static_cast<uint16_t>(std::stoi(v));
-        else if (a == "--wait") waitMs = std::stoi(v);
-        else if (a == "--expect") expect = static_cast<size_t>(std::stoul(v));
-        else if (a == "--login") loginMac = v;
-        else if (a == "--password") password = v;
-        else if (a == "--events") eventsMs = std::stoi(v);
-        else return usage();
+            if (inet_pton(AF_INET, v.c_str(), &x) != 1) return false;
+            g.to = ntohl(x.s_addr);
+        } else if (a == "--port") g.port = static_cast<uint16_t>(std::stoi(v));
+        else if (a == "--wait") g.waitMs = std::stoi(v);
+        else if (a == "--expect") g.expect = static_cast<size_t>(std::stoul(v));
+        else if (a == "--login") g.loginMac = v;
+        else if (a == "--password") g.password = v;
+        else if (a == "--events") g.eventsMs = std::stoi(v);
+        else return false;
     }
+    return true;
+}
 
-    Probe p;
-    p.target = to;
-    p.port = port;
+// The socket on port 5433 (on the interface, when named); 0 or the exit code.
+int openProbe(const Args& g, Probe& p) {
+    p.target = g.to;
+    p.port = g.port;
     p.fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     setsockopt(p.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -125,13 +129,13 @@ int main(int argc, char** argv) {
     const int big = 32 << 20;
     if (setsockopt(p.fd, SOL_SOCKET, SO_RCVBUFFORCE, &big, sizeof big) != 0)
         setsockopt(p.fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-    if (!iface.empty()) {
-        p.ifIndex = static_cast<int>(if_nametoindex(iface.c_str()));
+    if (!g.iface.empty()) {
+        p.ifIndex = static_cast<int>(if_nametoindex(g.iface.c_str()));
         if (!p.ifIndex) {
-            std::fprintf(stderr, "device_probe: no interface %s\n", iface.c_str());
+            std::fprintf(stderr, "device_probe: no interface %s\n", g.iface.c_str());
             return 2;
         }
-        setsockopt(p.fd, SOL_SOCKET, SO_BINDTODEVICE, iface.c_str(), static_cast<socklen_t>(iface.size()));
+        setsockopt(p.fd, SOL_SOCKET, SO_BINDTODEVICE, g.iface.c_str(), static_cast<socklen_t>(g.iface.size()));
     }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -140,39 +144,57 @@ int main(int argc, char** argv) {
         std::perror("device_probe: bind 0.0.0.0:5433");
         return 2;
     }
+    return 0;
+}
 
-    if (loginMac.empty()) {
-        if (!p.send(Request(klv::OP_DISCOVER, {}, ""))) {
-            std::perror("device_probe: send");
-            return 1;
-        }
-        std::set<klv::Mac> macs;
-        for (const auto& r : p.collect(waitMs)) {
-            Opened o = Open(r.data, "");
-            if (!o.valid || o.opcode != klv::OP_DISCOVER) continue;
-            const Bytes* name = o.find(klv::TLVTYPE_DEVICE_NAME);
-            if (macs.insert(o.mac).second)
-                std::printf("device %s %s to %s name=%s\n", klvdev::MacText(o.mac).c_str(), plat::IpToText(r.from).c_str(),
-                            plat::IpToText(r.to).c_str(), name ? std::string(name->begin(), name->end()).c_str() : "");
-        }
-        std::printf("devices %zu\n", macs.size());
-        return macs.size() >= expect ? 0 : 1;
-    }
-
-    klv::Mac dev;
-    if (!klvdev::ParseMac(loginMac, dev)) return usage();
-    auto ask = [&](uint8_t op, Bytes payload) -> Opened {
-        p.send(Request(op, std::move(payload), password));
-        for (const auto& r : p.collect(waitMs, 1)) return Open(r.data, password);
-        return {};
-    };
-    Opened login = ask(klv::OP_LOGIN, LoginPayload(dev));
-    if (!login.valid) {
-        std::printf("login timeout\n");
+int discover(const Args& g, const Probe& p) {
+    if (!p.send(Request(klv::OP_DISCOVER, {}, ""))) {
+        std::perror("device_probe: send");
         return 1;
     }
-    std::printf("login %d\n", login.result());
-    if (login.result() != 1) return 1;
+    std::set<klv::Mac> macs;
+    for (const auto& r : p.collect(g.waitMs)) {
+        Opened o = Open(r.data, "");
+        if (!o.valid || o.opcode != klv::OP_DISCOVER) continue;
+        const Bytes* name = o.find(klv::TLVTYPE_DEVICE_NAME);
+        if (macs.insert(o.mac).second)
+            std::printf("device %s %s to %s name=%s\n", klvdev::MacText(o.mac).c_str(), plat::IpToText(r.from).c_str(),
+                        plat::IpToText(r.to).c_str(), name ? std::string(name->begin(), name->end()).c_str() : "");
+    }
+    std::printf("devices %zu\n", macs.size());
+    return macs.size() >= g.expect ? 0 : 1;
+}
+
+void printEvents(const Args& g, const Probe& p) {
+    for (const auto& r : p.collect(g.eventsMs)) {
+        Opened e = Open(r.data, g.password);
+        if (!e.valid || e.opcode != klv::OP_EVENT) continue;
+        for (const auto& [type, value] : e.elements) {
+            if (type == klv::TLVTYPE_OTHER_WPS_STATUS && value.size() == 4)
+                std::printf("event wps %u\n", klv::ReadU32(value.data()));
+            else if (type == klv::TLVTYPE_OTHER_CONNECTTIMEOUT)
+                std::printf("event timeout\n");
+        }
+    }
+}
+
+// Login, configuration read, optionally a push-button run and its events,
+// logout.
+int session(const Args& g, const Probe& p, const klv::Mac& dev) {
+    auto ask = [&](uint8_t op, Bytes payload) -> Opened {
+        p.send(Request(op, std::move(payload), g.password));
+        for (const auto& r : p.collect(g.waitMs, 1)) return Open(r.data, g.password);
+        return {};
+    };
+    auto result = [](const char* what, const Opened& o) {
+        if (o.valid)
+            std::printf("%s %d\n", what, o.result());
+        else
+            std::printf("%s timeout\n", what);
+    };
+    Opened login = ask(klv::OP_LOGIN, LoginPayload(dev));
+    result("login", login);
+    if (!login.valid || login.result() != 1) return 1;
     Opened cfg = ask(klv::OP_GET_CONFIG, Tlv(klv::TLVTYPE_OTHER_GET_CONFIG, {0}));
     if (cfg.valid) {
         const Bytes* ip = cfg.find(klv::TLVTYPE_LAN_IP);
@@ -183,29 +205,20 @@ int main(int argc, char** argv) {
     } else {
         std::printf("config timeout\n");
     }
-    if (pbc) {
-        Opened r = ask(klv::OP_SET_CONFIG, Tlv(klv::TLVTYPE_WL_WPS_PBC, ""));
-        if (r.valid)
-            std::printf("wps-pbc %d\n", r.result());
-        else
-            std::printf("wps-pbc timeout\n");
-    }
-    if (eventsMs > 0) {
-        for (const auto& r : p.collect(eventsMs)) {
-            Opened e = Open(r.data, password);
-            if (!e.valid || e.opcode != klv::OP_EVENT) continue;
-            for (const auto& [type, value] : e.elements) {
-                if (type == klv::TLVTYPE_OTHER_WPS_STATUS && value.size() == 4)
-                    std::printf("event wps %u\n", klv::ReadU32(value.data()));
-                else if (type == klv::TLVTYPE_OTHER_CONNECTTIMEOUT)
-                    std::printf("event timeout\n");
-            }
-        }
-    }
-    Opened logout = ask(klv::OP_LOGOUT, {});
-    if (logout.valid)
-        std::printf("logout %d\n", logout.result());
-    else
-        std::printf("logout timeout\n");
+    if (g.pbc) result("wps-pbc", ask(klv::OP_SET_CONFIG, Tlv(klv::TLVTYPE_WL_WPS_PBC, "")));
+    if (g.eventsMs > 0) printEvents(g, p);
+    result("logout", ask(klv::OP_LOGOUT, {}));
     return cfg.valid ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args g;
+    if (!parseArgs(argc, argv, g)) return usage();
+    klv::Mac dev{};
+    if (!g.loginMac.empty() && !klvdev::ParseMac(g.loginMac, dev)) return usage();
+    Probe p;
+    if (const int rc = openProbe(g, p)) return rc;
+    return g.loginMac.empty() ? discover(g, p) : session(g, p, dev);
 }

@@ -11,8 +11,9 @@
 #include "controls/centeredit.h"
 #include "controls/trifacebtn.h"
 #include "pages/framedevipcfg.h"
-#include "pages/frameipeditrect.h"
+#include "controls/frameipeditrect.h"
 #include "pages/framesetupmethod.h"
+#include "pagectl.h"
 
 using namespace accesstest;
 
@@ -39,6 +40,8 @@ protected:
         activate();
         enter(page);
     }
+    // The page's address fields by name: IPEditIP, IPEditMask, IPEditGateway, IPEditDNS1, IPEditDNS2.
+    TFrameIPEditRect* field(const char* name) const { return Ctl<TFrameIPEditRect>(page, name); }
     // Types into whatever has the focus: '<' Left, '>' Right, '\b' Backspace.
     void type(const QString& keys) {
         for (QChar c : keys) {
@@ -55,9 +58,9 @@ protected:
         }
     }
     void fill(const QString& ip, const QString& mask, const QString& gateway) {
-        page->IPEditIP->SetText(ip);
-        page->IPEditMask->SetText(mask);
-        page->IPEditGateway->SetText(gateway);
+        field("IPEditIP")->SetText(ip);
+        field("IPEditMask")->SetText(mask);
+        field("IPEditGateway")->SetText(gateway);
     }
     TFrameDevIPCfg* page = nullptr;
 };
@@ -84,31 +87,31 @@ TEST_F(IPCfgTest, TypingMovesFromBoxToBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.keys);
-        page->IPEditIP->SetText(QString::fromLatin1(c.start));
-        page->IPEditIP->FocusBox(c.box);
+        field("IPEditIP")->SetText(QString::fromLatin1(c.start));
+        field("IPEditIP")->FocusBox(c.box);
         type(QString::fromLatin1(c.keys));
-        EXPECT_EQ(Boxes(page->IPEditIP), c.boxes);
-        EXPECT_EQ(FocusedBox(page->IPEditIP), c.focusAfter);
+        EXPECT_EQ(Boxes(field("IPEditIP")), c.boxes);
+        EXPECT_EQ(FocusedBox(field("IPEditIP")), c.focusAfter);
     }
 }
 
 TEST_F(IPCfgTest, LeavingTheFieldFillsTheGapsAndEnteringTheMaskProposesOne) {
-    page->IPEditMask->SetText("");
-    page->IPEditIP->SetText("10...1");
-    page->IPEditIP->FocusBox(4);
-    page->IPEditGateway->FocusBox(1);
-    EXPECT_EQ(Boxes(page->IPEditIP), (QStringList{"10", "0", "0", "1"}));
-    EXPECT_EQ(page->IPEditIP->GetText(), "10.0.0.1");
+    field("IPEditMask")->SetText("");
+    field("IPEditIP")->SetText("10...1");
+    field("IPEditIP")->FocusBox(4);
+    field("IPEditGateway")->FocusBox(1);
+    EXPECT_EQ(Boxes(field("IPEditIP")), (QStringList{"10", "0", "0", "1"}));
+    EXPECT_EQ(field("IPEditIP")->GetText(), "10.0.0.1");
 
-    page->IPEditGateway->SetText("007.1..");
-    page->IPEditIP->FocusBox(1);
-    EXPECT_EQ(Boxes(page->IPEditGateway), (QStringList{"7", "1", "0", "0"}));
+    field("IPEditGateway")->SetText("007.1..");
+    field("IPEditIP")->FocusBox(1);
+    EXPECT_EQ(Boxes(field("IPEditGateway")), (QStringList{"7", "1", "0", "0"}));
 
     // An empty field stays empty when left.
-    page->IPEditGateway->SetText("");
-    page->IPEditGateway->FocusBox(1);
-    page->IPEditIP->FocusBox(1);
-    EXPECT_EQ(page->IPEditGateway->GetText(), "");
+    field("IPEditGateway")->SetText("");
+    field("IPEditGateway")->FocusBox(1);
+    field("IPEditIP")->FocusBox(1);
+    EXPECT_EQ(field("IPEditGateway")->GetText(), "");
 
     struct Case {
         const char* ip;
@@ -124,11 +127,11 @@ TEST_F(IPCfgTest, LeavingTheFieldFillsTheGapsAndEnteringTheMaskProposesOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ip);
-        page->IPEditIP->SetText(QString::fromLatin1(c.ip));
-        page->IPEditMask->SetText(QString::fromLatin1(c.maskBefore));
-        page->IPEditGateway->FocusBox(1);
-        page->IPEditMask->FocusBox(1);
-        EXPECT_EQ(page->IPEditMask->GetText(), QString::fromLatin1(c.maskAfter));
+        field("IPEditIP")->SetText(QString::fromLatin1(c.ip));
+        field("IPEditMask")->SetText(QString::fromLatin1(c.maskBefore));
+        field("IPEditGateway")->FocusBox(1);
+        field("IPEditMask")->FocusBox(1);
+        EXPECT_EQ(field("IPEditMask")->GetText(), QString::fromLatin1(c.maskAfter));
     }
 }
 
@@ -176,13 +179,13 @@ TEST_F(IPCfgTest, EveryCheckOfTheStaticAddressWithItsMessage) {
         wizard.requests.clear();
         fill(c.ip, c.mask, c.gateway);
         if (*c.key) dialogs().expectMessage(texts.at(c.key));
-        QTest::mouseClick(page->BtnNext, Qt::LeftButton);
+        QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnNext"), Qt::LeftButton);
         settle();
         EXPECT_STREQ(page->LastErrorKey(), c.key);
         if (*c.key) {
             EXPECT_TRUE(wizard.requests.empty());
             EXPECT_EQ(std::memcmp(&g_Var.NewIPSetting, &before, sizeof before), 0);
-            TFrameIPEditRect* fields[] = {nullptr, page->IPEditIP, page->IPEditMask, page->IPEditGateway};
+            TFrameIPEditRect* fields[] = {nullptr, field("IPEditIP"), field("IPEditMask"), field("IPEditGateway")};
             EXPECT_EQ(FocusedBox(fields[c.field]), c.box);
         } else {
             EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
@@ -194,10 +197,10 @@ TEST_F(IPCfgTest, EveryCheckOfTheStaticAddressWithItsMessage) {
 TEST_F(IPCfgTest, AcceptedAddressIsStoredWordByWord) {
     g_Var.NewIPSetting = IPSetting{0, 1, 2, 3, 4, 5};
     fill("192.168.0.255", "255.255.255.0", "");
-    page->IPEditDNS1->SetText("8.8.8.8");
-    QTest::mouseClick(page->BtnNext, Qt::LeftButton);
+    field("IPEditDNS1")->SetText("8.8.8.8");
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnNext"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(page->IPEditIP->GetText(), "192.168.0.254");
+    EXPECT_EQ(field("IPEditIP")->GetText(), "192.168.0.254");
     const IPSetting& s = g_Var.NewIPSetting;
     EXPECT_EQ(s.IP_MODE, 0u);
     EXPECT_EQ(s.LAN_IP, Ip("192.168.0.254"));
@@ -211,23 +214,23 @@ TEST_F(IPCfgTest, ForwardFillsFromTheSettingsAndBackKeepsWhatWasTyped) {
     g_Var.NewIPSetting = IPSetting{0, Ip("192.168.1.101"), Ip("255.255.255.0"), 0xFFFFFFFFu, 0, Ip("1.1.1.1")};
     page->hide();
     enter(page, 0);
-    EXPECT_EQ(page->IPEditIP->GetText(), "192.168.1.101");
-    EXPECT_EQ(page->IPEditMask->GetText(), "255.255.255.0");
-    EXPECT_EQ(page->IPEditGateway->GetText(), "");
-    EXPECT_EQ(page->IPEditDNS1->GetText(), "");
-    EXPECT_EQ(page->IPEditDNS2->GetText(), "1.1.1.1");
-    EXPECT_TRUE(page->IPEditIP->isEnabled());
+    EXPECT_EQ(field("IPEditIP")->GetText(), "192.168.1.101");
+    EXPECT_EQ(field("IPEditMask")->GetText(), "255.255.255.0");
+    EXPECT_EQ(field("IPEditGateway")->GetText(), "");
+    EXPECT_EQ(field("IPEditDNS1")->GetText(), "");
+    EXPECT_EQ(field("IPEditDNS2")->GetText(), "1.1.1.1");
+    EXPECT_TRUE(field("IPEditIP")->isEnabled());
 
-    page->IPEditIP->SetText("10.0.0.9");
+    field("IPEditIP")->SetText("10.0.0.9");
     page->hide();
     enter(page, 1);
-    EXPECT_EQ(page->IPEditIP->GetText(), "10.0.0.9");
+    EXPECT_EQ(field("IPEditIP")->GetText(), "10.0.0.9");
 
     // The automatic choice greys the fields.
-    page->RBtnDHCP->click();
-    EXPECT_FALSE(page->IPEditIP->isEnabled());
-    EXPECT_TRUE(page->IPEditIP->ImgDisableBG->isVisibleTo(page->IPEditIP));
-    EXPECT_FALSE(page->IPEditIP->ImgEnableBG->isVisibleTo(page->IPEditIP));
+    Ctl<QRadioButton>(page, "RBtnDHCP")->click();
+    EXPECT_FALSE(field("IPEditIP")->isEnabled());
+    EXPECT_TRUE(field("IPEditIP")->ImgDisableBG->isVisibleTo(field("IPEditIP")));
+    EXPECT_FALSE(field("IPEditIP")->ImgEnableBG->isVisibleTo(field("IPEditIP")));
 }
 
 // ---- setup method ----
@@ -262,21 +265,21 @@ TEST_F(SetupMethodTest, ShowsTheCurrentAddressWithoutAGatewayThatIsNone) {
         g_Var.CurIPSetting.LAN_GATEWAY = c.gateway;
         page->hide();
         enter(page);
-        EXPECT_EQ(page->LblIP->text(), "192.168.1.101");
-        EXPECT_EQ(page->LblMask->text(), c.maskText);
-        EXPECT_EQ(page->LblGateway->text(), c.gatewayText);
+        EXPECT_EQ(Ctl<QLabel>(page, "LblIP")->text(), "192.168.1.101");
+        EXPECT_EQ(Ctl<QLabel>(page, "LblMask")->text(), c.maskText);
+        EXPECT_EQ(Ctl<QLabel>(page, "LblGateway")->text(), c.gatewayText);
     }
 }
 
 TEST_F(SetupMethodTest, ChoiceSetsTheCaptionAndNextPreparesTheRecords) {
     enter(page);
-    EXPECT_TRUE(page->RBtnSetIPDHCP->isChecked());
-    EXPECT_EQ(page->BtnNext->text(), "Configure");
-    QTest::mouseClick(page->RBtnSetIP, Qt::LeftButton, {}, QPoint(8, 10));
-    EXPECT_EQ(page->BtnNext->text(), "Next");
+    EXPECT_TRUE(Ctl<QRadioButton>(page, "RBtnSetIPDHCP")->isChecked());
+    EXPECT_EQ(Ctl<QAbstractButton>(page, "BtnNext")->text(), "Configure");
+    QTest::mouseClick(Ctl<QRadioButton>(page, "RBtnSetIP"), Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(Ctl<QAbstractButton>(page, "BtnNext")->text(), "Next");
     EXPECT_EQ(g_Var.NewIPSetting.LAN_IP, 0u);  // records change on Next only
 
-    QTest::mouseClick(page->BtnNext, Qt::LeftButton);
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnNext"), Qt::LeftButton);
     settle();
     EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
     EXPECT_EQ(g_Var.SetupMethod, 0);
@@ -288,12 +291,12 @@ TEST_F(SetupMethodTest, ChoiceSetsTheCaptionAndNextPreparesTheRecords) {
     // Back keeps the static choice; forward starts from the dynamic one.
     page->hide();
     enter(page, 1);
-    EXPECT_TRUE(page->RBtnSetIP->isChecked());
-    EXPECT_EQ(page->BtnNext->text(), "Next");
+    EXPECT_TRUE(Ctl<QRadioButton>(page, "RBtnSetIP")->isChecked());
+    EXPECT_EQ(Ctl<QAbstractButton>(page, "BtnNext")->text(), "Next");
     page->hide();
     enter(page, 0);
-    EXPECT_TRUE(page->RBtnSetIPDHCP->isChecked());
-    QTest::mouseClick(page->BtnNext, Qt::LeftButton);
+    EXPECT_TRUE(Ctl<QRadioButton>(page, "RBtnSetIPDHCP")->isChecked());
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnNext"), Qt::LeftButton);
     EXPECT_EQ(g_Var.NewIPSetting.IP_MODE, 1u);
     EXPECT_EQ(g_Var.NewIPSetting.LAN_IP, Ip("192.168.1.101"));
 }
@@ -304,35 +307,35 @@ TEST_F(SetupMethodTest, CaptionsComeFromTheSettingsFile) {
     std::ofstream(ini.toStdString()) << "[TFrameSetupMethod]\nBtnNext_DHCP=Go\nBtnNext_STATIC=Continue\n";
     g_Var.Ini = new CThreadIni(ini);
     enter(page);
-    EXPECT_EQ(page->BtnNext->text(), "Go");
-    page->RBtnSetIP->click();
-    EXPECT_EQ(page->BtnNext->text(), "Continue");
+    EXPECT_EQ(Ctl<QAbstractButton>(page, "BtnNext")->text(), "Go");
+    Ctl<QRadioButton>(page, "RBtnSetIP")->click();
+    EXPECT_EQ(Ctl<QAbstractButton>(page, "BtnNext")->text(), "Continue");
     delete g_Var.Ini;
     g_Var.Ini = nullptr;
 }
 
 TEST_F(SetupMethodTest, HiddenChoices) {
     enter(page);
-    EXPECT_FALSE(page->RBtnWebUI->isVisibleTo(page));
-    EXPECT_FALSE(page->RBtnSetWireless->isVisibleTo(page));
-    EXPECT_FALSE(page->RBtnSetAdvance->isVisibleTo(page));
+    EXPECT_FALSE(Ctl<QRadioButton>(page, "RBtnWebUI")->isVisibleTo(page));
+    EXPECT_FALSE(Ctl<QRadioButton>(page, "RBtnSetWireless")->isVisibleTo(page));
+    EXPECT_FALSE(Ctl<QRadioButton>(page, "RBtnSetAdvance")->isVisibleTo(page));
 
-    page->RBtnWebUI->setChecked(true);
-    page->BtnNextClick();
+    Ctl<QRadioButton>(page, "RBtnWebUI")->setChecked(true);
+    Ctl<QAbstractButton>(page, "BtnNext")->click();
     settle();
     EXPECT_EQ(shell().opened, QStringList{"http://192.168.1.101/"});
     EXPECT_TRUE(wizard.requests.empty());
 
-    page->RBtnSetWireless->setChecked(true);
-    page->BtnNextClick();
+    Ctl<QRadioButton>(page, "RBtnSetWireless")->setChecked(true);
+    Ctl<QAbstractButton>(page, "BtnNext")->click();
     settle();
     EXPECT_EQ(g_Var.SetupMethod, 1);
     EXPECT_STREQ(g_Var.NewWlSetting.WL_SSID, "cur");
     EXPECT_EQ(g_Var.NewIPSetting.LAN_IP, Ip("192.168.1.101"));
 
     g_Var.NewIPSetting = IPSetting{};
-    page->RBtnSetAdvance->setChecked(true);
-    page->BtnNextClick();
+    Ctl<QRadioButton>(page, "RBtnSetAdvance")->setChecked(true);
+    Ctl<QAbstractButton>(page, "BtnNext")->click();
     settle();
     EXPECT_EQ(g_Var.SetupMethod, 2);
     EXPECT_EQ(g_Var.NewIPSetting.LAN_IP, 0u);

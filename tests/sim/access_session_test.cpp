@@ -12,6 +12,7 @@
 #include "pages/framechangepswd.h"
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
+#include "pagectl.h"
 
 using namespace accesstest;
 using klvdev::Kind;
@@ -51,7 +52,7 @@ protected:
         page = place<TFrameDevList>();
     }
     QStringList row(int i) const {
-        QTreeWidgetItem* it = page->LvDevList->topLevelItem(i);
+        QTreeWidgetItem* it = Ctl<TSortListView>(page, "LvDevList")->topLevelItem(i);
         return {it->text(0), it->text(1), it->text(2)};
     }
     TFrameDevList* page = nullptr;
@@ -65,28 +66,28 @@ TEST_F(DevListTest, ListsTheDevicesInTheOrderTheyAnsweredAndConfiguresTheChosenO
     first.model().fault(Kind::Discover).delayMs = 300;  // attached first, answers last
 
     enter(page);
-    EXPECT_TRUE(page->PlSearch->isVisible());
-    EXPECT_FALSE(page->BtnRefresh->isEnabled());
-    EXPECT_FALSE(page->BtnCfg->isEnabled());
+    EXPECT_TRUE(Ctl<QWidget>(page, "PlSearch")->isVisible());
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnRefresh")->isEnabled());
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
     world().advance(3999);
-    EXPECT_EQ(page->LvDevList->topLevelItemCount(), 0);  // filled when the wait ends
+    EXPECT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 0);  // filled when the wait ends
     world().advance(1);
     settle();
 
-    EXPECT_FALSE(page->PlSearch->isVisible());
-    EXPECT_TRUE(page->BtnRefresh->isEnabled());
-    ASSERT_EQ(page->LvDevList->topLevelItemCount(), 2);
+    EXPECT_FALSE(Ctl<QWidget>(page, "PlSearch")->isVisible());
+    EXPECT_TRUE(Ctl<QAbstractButton>(page, "BtnRefresh")->isEnabled());
+    ASSERT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 2);
     EXPECT_EQ(row(0), (QStringList{"KLV-520WX-2", QString::fromStdString(MacOf(second)), "192.168.1.102"}));
     EXPECT_EQ(row(1), (QStringList{"KLV-520WX", QString::fromStdString(MacOf(first)), "192.168.1.101"}));
-    EXPECT_FALSE(page->BtnCfg->isEnabled());
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
 
     // Stale settings of an earlier device are reset by Configure.
     g_Var.CurIPSetting.LAN_IP = g_Var.NewIPSetting.LAN_IP = 0x0A000001;
     g_Var.CurIPSetting.IP_MODE = g_Var.NewIPSetting.IP_MODE = 0;
     std::strcpy(g_Var.NewWlSetting.WL_SSID, "old");
-    page->LvDevList->setCurrentItem(page->LvDevList->topLevelItem(1));
-    EXPECT_TRUE(page->BtnCfg->isEnabled());
-    QTest::mouseClick(page->BtnCfg, Qt::LeftButton);
+    Ctl<TSortListView>(page, "LvDevList")->setCurrentItem(Ctl<TSortListView>(page, "LvDevList")->topLevelItem(1));
+    EXPECT_TRUE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnCfg"), Qt::LeftButton);
     settle();
 
     EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
@@ -106,21 +107,21 @@ TEST_F(DevListTest, NoDeviceAnsweringLeavesAnEmptyListToRefreshOrLeave) {
     enter(page);
     world().advance(4000);
     settle();
-    EXPECT_EQ(page->LvDevList->topLevelItemCount(), 0);
-    EXPECT_FALSE(page->BtnCfg->isEnabled());
-    EXPECT_TRUE(page->BtnRefresh->isEnabled());
-    EXPECT_FALSE(page->PlSearch->isVisible());
-    QTest::mouseClick(page->BtnCfg, Qt::LeftButton);  // disabled: nothing
+    EXPECT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
+    EXPECT_TRUE(Ctl<QAbstractButton>(page, "BtnRefresh")->isEnabled());
+    EXPECT_FALSE(Ctl<QWidget>(page, "PlSearch")->isVisible());
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnCfg"), Qt::LeftButton);  // disabled: nothing
     settle();
     EXPECT_TRUE(wizard.requests.empty());
 
     // A device switched on meanwhile is found by Refresh.
     addDevice(1);
-    QTest::mouseClick(page->BtnRefresh, Qt::LeftButton);
-    EXPECT_FALSE(page->BtnRefresh->isEnabled());
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnRefresh"), Qt::LeftButton);
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnRefresh")->isEnabled());
     world().advance(4000);
     settle();
-    EXPECT_EQ(page->LvDevList->topLevelItemCount(), 1);
+    EXPECT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 1);
 }
 
 TEST_F(DevListTest, EnteringByBackSearchesAgainAndDropsTheSelection) {
@@ -128,24 +129,24 @@ TEST_F(DevListTest, EnteringByBackSearchesAgainAndDropsTheSelection) {
     enter(page);
     world().advance(4000);
     settle();
-    page->LvDevList->setCurrentItem(page->LvDevList->topLevelItem(0));
-    ASSERT_TRUE(page->BtnCfg->isEnabled());
+    Ctl<TSortListView>(page, "LvDevList")->setCurrentItem(Ctl<TSortListView>(page, "LvDevList")->topLevelItem(0));
+    ASSERT_TRUE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
 
     page->hide();
     enter(page, 1);
-    EXPECT_EQ(page->LvDevList->topLevelItemCount(), 0);
-    EXPECT_FALSE(page->BtnCfg->isEnabled());
-    EXPECT_TRUE(page->PlSearch->isVisible());
+    EXPECT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
+    EXPECT_TRUE(Ctl<QWidget>(page, "PlSearch")->isVisible());
     world().advance(4000);
     settle();
-    ASSERT_EQ(page->LvDevList->topLevelItemCount(), 1);
-    EXPECT_TRUE(page->LvDevList->selectedItems().isEmpty());
-    EXPECT_FALSE(page->BtnCfg->isEnabled());
+    ASSERT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 1);
+    EXPECT_TRUE(Ctl<TSortListView>(page, "LvDevList")->selectedItems().isEmpty());
+    EXPECT_FALSE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
 
     // A late second time-out finds the search over and changes nothing.
     plat::PostMessage(&wizard, UM_UDP_TIMEOUT, REQ_DISCOVER, 0);
     settle();
-    EXPECT_EQ(page->LvDevList->topLevelItemCount(), 1);
+    EXPECT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 1);
 }
 
 TEST_F(DevListTest, SearchEndsAfterTenSecondsWhenTheTimeOutNeverComes) {
@@ -153,11 +154,11 @@ TEST_F(DevListTest, SearchEndsAfterTenSecondsWhenTheTimeOutNeverComes) {
     enter(page);
     engine().TimerWait.setEnabled(false);  // the engine's time-out is lost
     world().advance(9999);
-    EXPECT_TRUE(page->PlSearch->isVisible());
+    EXPECT_TRUE(Ctl<QWidget>(page, "PlSearch")->isVisible());
     world().advance(1);
     settle();
-    EXPECT_FALSE(page->PlSearch->isVisible());
-    EXPECT_EQ(page->LvDevList->topLevelItemCount(), 1);
+    EXPECT_FALSE(Ctl<QWidget>(page, "PlSearch")->isVisible());
+    EXPECT_EQ(Ctl<TSortListView>(page, "LvDevList")->topLevelItemCount(), 1);
 }
 
 TEST_F(DevListTest, DemonstrationModeConfiguresWithoutAChoiceAndKeepsTheDevice) {
@@ -167,8 +168,8 @@ TEST_F(DevListTest, DemonstrationModeConfiguresWithoutAChoiceAndKeepsTheDevice) 
     enter(page);
     world().advance(4000);
     settle();
-    EXPECT_TRUE(page->BtnCfg->isEnabled());
-    QTest::mouseClick(page->BtnCfg, Qt::LeftButton);
+    EXPECT_TRUE(Ctl<QAbstractButton>(page, "BtnCfg")->isEnabled());
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnCfg"), Qt::LeftButton);
     settle();
     EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
     EXPECT_STREQ(g_Var.SelDevice.DevName, "kept");
@@ -177,13 +178,13 @@ TEST_F(DevListTest, DemonstrationModeConfiguresWithoutAChoiceAndKeepsTheDevice) 
 
 TEST_F(DevListTest, NoAdapterToSearchOnIsReported) {
     lan().adapterListAvailable = false;
-    page->BtnRefreshClick();  // while the wizard is not shown: nothing to tell yet
+    Ctl<QAbstractButton>(page, "BtnRefresh")->click();  // while the wizard is not shown: nothing to tell yet
     settle();
     dialogs().expectMessage(QStringLiteral("Unable to initialize adapter interface."));
     enter(page);
     settle();
-    EXPECT_FALSE(page->PlSearch->isVisible());
-    EXPECT_TRUE(page->BtnRefresh->isEnabled());
+    EXPECT_FALSE(Ctl<QWidget>(page, "PlSearch")->isVisible());
+    EXPECT_TRUE(Ctl<QAbstractButton>(page, "BtnRefresh")->isEnabled());
     EXPECT_FALSE(page->TimerSearch.enabled());
 }
 
@@ -211,8 +212,8 @@ protected:
         enter(page);
     }
     void login(const QString& password) {
-        page->EdtPassword->setText(password);
-        QTest::mouseClick(page->BtnLogin, Qt::LeftButton);
+        Ctl<QLineEdit>(page, "EdtPassword")->setText(password);
+        QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnLogin"), Qt::LeftButton);
         settle();
     }
     klvdev::SimDevice* dev = nullptr;
@@ -222,14 +223,14 @@ protected:
 }  // namespace
 
 TEST_F(LoginTest, WrongPasswordIsReportedAndTheRightOneReadsTheConfiguration) {
-    EXPECT_EQ(page->LbDefPswd->text(), "( default password is blank, no password. )");
-    EXPECT_EQ(QApplication::focusWidget(), page->EdtPassword);
+    EXPECT_EQ(Ctl<QLabel>(page, "LbDefPswd")->text(), "( default password is blank, no password. )");
+    EXPECT_EQ(QApplication::focusWidget(), Ctl<QLineEdit>(page, "EdtPassword"));
 
     dialogs().expectMessage(kErLogin);
     login("wrong");
     EXPECT_TRUE(wizard.requests.empty());
     EXPECT_EQ(g_Var.Password, "wrong");
-    EXPECT_EQ(page->EdtPassword->text(), "wrong");
+    EXPECT_EQ(Ctl<QLineEdit>(page, "EdtPassword")->text(), "wrong");
     EXPECT_FALSE(engine().LoggedIn);
 
     login("secret");
@@ -268,11 +269,11 @@ TEST_F(LoginTest, BackKeepsWhatWasTypedAndForwardRefillsFromTheSession) {
     engine().SetSessionKey("stored");
     page->hide();
     enter(page, 0);
-    EXPECT_EQ(page->EdtPassword->text(), "stored");
-    page->EdtPassword->setText("typed");
+    EXPECT_EQ(Ctl<QLineEdit>(page, "EdtPassword")->text(), "stored");
+    Ctl<QLineEdit>(page, "EdtPassword")->setText("typed");
     page->hide();
     enter(page, 1);
-    EXPECT_EQ(page->EdtPassword->text(), "typed");
+    EXPECT_EQ(Ctl<QLineEdit>(page, "EdtPassword")->text(), "typed");
 }
 
 // ---- change password ----

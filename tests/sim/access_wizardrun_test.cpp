@@ -5,6 +5,7 @@
 // device and the wizard agreeing on the new password.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -22,16 +23,20 @@
 #include "device/simdevice.h"
 #include "guiapp.h"
 #include "host/utility.h"
-#include "pages/formautorun.h"
+#include "app/formautorun.h"
 #include "pages/framechangepswd.h"
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
 #include "pages/framesetwlmethod.h"
+#include "pagectl.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
 #include "simtest.h"
 
 namespace {
+
+// A button of the launcher, by its name.
+QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(FormAutorun, name); }
 
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
@@ -61,29 +66,30 @@ protected:
         if (progressShown() || !FormMain->isVisible()) return;
         if (world().now() > kGiveUpMs) page = nullptr;
         if (visited.empty() || visited.back() != page) visited.push_back(page);
-        if (page == FormMain->FrameDevList1) {
-            TFrameDevList* p = FormMain->FrameDevList1;
-            if (!p->PlSearch->isHidden()) return;  // still searching
+        if (page == FormMain->Nav.Pages.DevList) {
+            TFrameBase* p = FormMain->Nav.Pages.DevList;
+            if (!Ctl<QWidget>(p, "PlSearch")->isHidden()) return;  // still searching
             const QString mac = QString::fromStdString(MacToText(dev.state().mac.data()));
-            for (int i = 0; i < p->LvDevList->topLevelItemCount(); ++i) {
-                if (p->LvDevList->topLevelItem(i)->text(1) == mac) {
-                    p->LvDevList->setCurrentItem(p->LvDevList->topLevelItem(i));
-                    p->BtnCfg->click();
+            auto* list = Ctl<TSortListView>(p, "LvDevList");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->text(1) == mac) {
+                    list->setCurrentItem(list->topLevelItem(i));
+                    Ctl<QAbstractButton>(p, "BtnCfg")->click();
                     return;
                 }
             }
             ++refreshes;
-            p->BtnRefresh->click();
-        } else if (page == FormMain->FramePassword1) {
-            FormMain->FramePassword1->EdtPassword->setText("admin");
-            FormMain->FramePassword1->BtnLogin->click();
-        } else if (page == FormMain->FrameChangePswd1) {
-            FormMain->FrameChangePswd1->EdtPassword->setText("n3wPass");
-            FormMain->FrameChangePswd1->EdtRetypePswd->setText("n3wPass");
-            FormMain->FrameChangePswd1->BtnChangePswd->click();
-        } else if (page == FormMain->FrameSetWlMethod1 || !page) {
+            Ctl<QAbstractButton>(p, "BtnRefresh")->click();
+        } else if (page == FormMain->Nav.Pages.Password) {
+            Ctl<QLineEdit>(page, "EdtPassword")->setText("admin");
+            Ctl<QAbstractButton>(page, "BtnLogin")->click();
+        } else if (page == FormMain->Nav.Pages.ChangePswd) {
+            Ctl<QLineEdit>(page, "EdtPassword")->setText("n3wPass");
+            Ctl<QLineEdit>(page, "EdtRetypePswd")->setText("n3wPass");
+            Ctl<QAbstractButton>(page, "BtnChangePswd")->click();
+        } else if (page == FormMain->Nav.Pages.SetWlMethod || !page) {
             // Arrived (or given up): leave the wizard, which ends the program.
-            reachedWithKey = page == FormMain->FrameSetWlMethod1 ? g_Var.Password : std::string("-");
+            reachedWithKey = page == FormMain->Nav.Pages.SetWlMethod ? g_Var.Password : std::string("-");
             loggedInOnArrival = FormUDP->LoggedIn;
             done = true;
             dialogs().expectMessage(kExit, plat::IDYES);
@@ -131,20 +137,20 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
     world().runUntilIdle();
 
     userEvery300ms(dev);
-    FormAutorun->BtnSetupWizard->click();  // returns when the wizard closes
+    launcherButton("BtnSetupWizard")->click();  // returns when the wizard closes
 
     ASSERT_TRUE(done);
     ASSERT_GE(visited.size(), 4u);
-    EXPECT_EQ(visited.front(), FormMain->FrameDevList1);
-    EXPECT_EQ(visited.back(), FormMain->FrameSetWlMethod1)
+    EXPECT_EQ(visited.front(), FormMain->Nav.Pages.DevList);
+    EXPECT_EQ(visited.back(), FormMain->Nav.Pages.SetWlMethod)
         << "gave up after " << world().now() << " ms, " << refreshes << " refreshes, "
         << dialogs().unexpected.size() << " boxes";
     // Failures only ever sent the user back to the page to try again.
     std::vector<TFrameBase*> order;
     for (TFrameBase* p : visited)
         if (order.empty() || order.back() != p) order.push_back(p);
-    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->FrameDevList1, FormMain->FramePassword1,
-                                               FormMain->FrameChangePswd1, FormMain->FrameSetWlMethod1}));
+    EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->Nav.Pages.DevList, FormMain->Nav.Pages.Password,
+                                               FormMain->Nav.Pages.ChangePswd, FormMain->Nav.Pages.SetWlMethod}));
 
     EXPECT_EQ(dev.state().password, "n3wPass");
     EXPECT_EQ(reachedWithKey, "n3wPass");

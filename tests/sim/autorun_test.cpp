@@ -4,9 +4,11 @@
 // page requests and engine notifications to the wizard.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/formmain.h"
 #include "app/globalvar.h"
@@ -14,14 +16,17 @@
 #include "controls/imagebtn.h"
 #include "controls/trifacebtn.h"
 #include "guiapp.h"
-#include "pages/formautorun.h"
+#include "pagectl.h"
+#include "app/formautorun.h"
 #include "pages/framesuccess.h"
 #include "pages/frametutorial.h"
-#include "pages/frametutorial2.h"
 #include "protocol/udpdefs.h"
 #include "simtest.h"
 
 namespace {
+
+// A button of the launcher, by its name.
+QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(FormAutorun, name); }
 
 class AutorunTest : public SimTest {
 protected:
@@ -65,34 +70,34 @@ const QString kExit = "Do you want to exit the Setup Wizard?";
 TEST_F(AutorunTest, GuideMenuOpensAndClosesMovingTheLowerButtons) {
     start();
     TFormAutorun* a = FormAutorun;
-    EXPECT_TRUE(a->BtnUG_QIG->isHidden());
-    EXPECT_TRUE(a->BtnUG_UG->isHidden());
-    a->BtnUG->click();
+    EXPECT_TRUE(launcherButton("BtnUG_QIG")->isHidden());
+    EXPECT_TRUE(launcherButton("BtnUG_UG")->isHidden());
+    launcherButton("BtnUG")->click();
     EXPECT_TRUE(a->GuideMenuOpen);
-    EXPECT_FALSE(a->BtnUG_QIG->isHidden());
-    EXPECT_FALSE(a->BtnUG_UG->isHidden());
-    EXPECT_EQ(a->BtnProductReg->y(), 259 + 38);
-    EXPECT_EQ(a->BtnExit->y(), 304 + 38);
-    a->BtnUG->click();
+    EXPECT_FALSE(launcherButton("BtnUG_QIG")->isHidden());
+    EXPECT_FALSE(launcherButton("BtnUG_UG")->isHidden());
+    EXPECT_EQ(launcherButton("BtnProductReg")->y(), 259 + 38);
+    EXPECT_EQ(launcherButton("BtnExit")->y(), 304 + 38);
+    launcherButton("BtnUG")->click();
     EXPECT_FALSE(a->GuideMenuOpen);
-    EXPECT_TRUE(a->BtnUG_QIG->isHidden());
-    EXPECT_TRUE(a->BtnUG_UG->isHidden());
-    EXPECT_EQ(a->BtnProductReg->geometry(), QRect(335, 259, 198, 33));
-    EXPECT_EQ(a->BtnExit->geometry(), QRect(335, 304, 198, 33));
+    EXPECT_TRUE(launcherButton("BtnUG_QIG")->isHidden());
+    EXPECT_TRUE(launcherButton("BtnUG_UG")->isHidden());
+    EXPECT_EQ(launcherButton("BtnProductReg")->geometry(), QRect(335, 259, 198, 33));
+    EXPECT_EQ(launcherButton("BtnExit")->geometry(), QRect(335, 304, 198, 33));
 }
 
 TEST_F(AutorunTest, RegistrationPageAndQuickGuideGoToTheShellUnchanged) {
     start();
-    FormAutorun->BtnProductReg->click();  // none configured: nothing
-    FormAutorun->BtnUG_QIG->click();      // default "QIG", relative
+    launcherButton("BtnProductReg")->click();  // none configured: nothing
+    launcherButton("BtnUG_QIG")->click();      // default "QIG", relative
     EXPECT_TRUE(shell().opened.isEmpty());
     EXPECT_EQ(shell().explored, QStringList{"QIG"});
 
     ini = "[Product]\nProductReg=http://register.example/klv\nQIG=docs/qig\n";
     write("Setup.ini", ini);  // read anew on every click
     shell().openSucceeds = false;  // the shell's result is ignored
-    FormAutorun->BtnProductReg->click();
-    FormAutorun->BtnUG_QIG->click();
+    launcherButton("BtnProductReg")->click();
+    launcherButton("BtnUG_QIG")->click();
     EXPECT_EQ(shell().opened, QStringList{"http://register.example/klv"});
     EXPECT_EQ(shell().explored, (QStringList{"QIG", "docs/qig"}));
 }
@@ -101,18 +106,18 @@ TEST_F(AutorunTest, UserGuideMissingOrOpened) {
     ini = "[Message]\nER_FILE_UG=Guide not found\n";
     start();
     dialogs().expectMessage("Guide not found");
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].caption, "Setup");
     EXPECT_EQ(dialogs().shown[0].flags, unsigned(plat::MB_OK | plat::MB_ICONINFORMATION));
 
     write("Setup.ini", "[Product]\nUserGuide=guide.pdf\nMsgTitle=KLV Setup\n");
     dialogs().expectMessage(kNoGuide);  // named, but no such file
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
 
     write("guide.pdf", "%PDF-1.4");
     pdfReader(true);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_EQ(shell().opened, QStringList{path("guide.pdf")});
 }
 
@@ -124,14 +129,14 @@ TEST_F(AutorunTest, InstallerStartedWatchedAndGuideOpenedAfterIt) {
     pdfReader(false);
     shell().programRunMs = 15000;
     dialogs().expectMessage(kInstall, plat::IDYES);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     const uint64_t t0 = world().now();
     EXPECT_EQ(shell().started, QStringList{path("AdbeRdr.sh")});
     EXPECT_TRUE(FormAutorun->TimerInstAcrobat.enabled());
 
     // Asked again while the installation runs: no second offer.
     world().advance(5000);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_EQ(dialogs().shown.size(), 1u);
 
     // The reader gets installed; the guide opens on the fourth check that
@@ -153,7 +158,7 @@ TEST_F(AutorunTest, InstallerThatCannotBeWatchedOpensGuideAfterFourChecks) {
     start();
     pdfReader(false);
     dialogs().expectMessage(kInstall, plat::IDYES);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     const uint64_t t0 = world().now();
     EXPECT_EQ(shell().opened, QStringList{path("AdbeRdr.deb")});
     pdfReader(true);
@@ -168,10 +173,10 @@ TEST_F(AutorunTest, InstallerMissingOrDeclined) {
     start();
     pdfReader(false);
     dialogs().expectMessage(kInstall, plat::IDNO);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     dialogs().expectMessage(kInstall, plat::IDYES);
     dialogs().expectMessage(kNoInstaller);
-    FormAutorun->BtnUG_UG->click();
+    launcherButton("BtnUG_UG")->click();
     EXPECT_TRUE(shell().started.isEmpty());
     EXPECT_TRUE(shell().opened.isEmpty());
     EXPECT_FALSE(FormAutorun->TimerInstAcrobat.enabled());
@@ -181,15 +186,15 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     start();
     TFormAutorun* a = FormAutorun;
     // At start the wizard has passed over the licence (none configured).
-    ASSERT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial1));
+    ASSERT_EQ(FormMain->CurPage, FormMain->Nav.Pages.Tutorial);
     EXPECT_FALSE(FormMain->isVisible());
 
     bool launcherHidden = false;
     world().schedule(100, [&] {
         launcherHidden = a->isHidden() && FormMain->isVisible();
-        FormMain->FrameTutorial1->BtnBack->click();
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnBack")->click();
     });
-    a->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(launcherHidden);
     EXPECT_FALSE(FormMain->isVisible());
     EXPECT_TRUE(a->isVisible());
@@ -198,19 +203,19 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     // Opened again it continues on the same page; Exit asks first.
     bool onSamePage = false;
     world().schedule(100, [&] {
-        onSamePage = FormMain->CurPage == static_cast<TFrameBase*>(FormMain->FrameTutorial1);
-        FormMain->FrameTutorial1->BtnNext->click();
+        onSamePage = FormMain->CurPage == FormMain->Nav.Pages.Tutorial;
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnNext")->click();
     });
-    world().schedule(200, [&] { FormMain->FrameTutorial21->BtnExit->click(); });
+    world().schedule(200, [&] { Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial2, "BtnExit")->click(); });
     world().schedule(300, [&] {
         EXPECT_TRUE(FormMain->isVisible());  // answered No: nothing changed
-        FormMain->FrameTutorial21->BtnExit->click();
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial2, "BtnExit")->click();
     });
     dialogs().expectMessage(kExit, plat::IDNO);
     dialogs().expectMessage(kExit, plat::IDYES);
-    a->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(onSamePage);
-    EXPECT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial21));
+    EXPECT_EQ(FormMain->CurPage, FormMain->Nav.Pages.Tutorial2);
     EXPECT_TRUE(a->Closed());
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(dialogs().shown.at(0).flags & 0x0F, unsigned(plat::MB_YESNO));
@@ -224,13 +229,53 @@ TEST_F(AutorunTest, ClosingTheWizardWindowAsksLikeExit) {
         EXPECT_FALSE(e.isAccepted());
     });
     dialogs().expectMessage(kExit, plat::IDYES);
-    FormAutorun->BtnSetupWizard->click();
+    launcherButton("BtnSetupWizard")->click();
     EXPECT_TRUE(FormAutorun->Closed());
+}
+
+// The program runs until the launcher closes. After the wizard ended with
+// Exit confirmed the launcher is hidden, and a hidden window's closing is no
+// "last window closed": the program's loop must end on the launcher's close
+// itself, or the program stays behind invisibly holding its single-instance
+// lock.
+TEST_F(AutorunTest, ExitConfirmedInTheWizardOrInTheLauncherEndsTheProgram) {
+    struct Case {
+        const char* how;
+        std::function<void()> exit;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"wizard Exit, Yes", [] { Ctl<QAbstractButton>(FormMain->CurPage, "BtnExit")->click(); }, true},
+        {"wizard closed by the window manager, Yes",
+         [] {
+             QCloseEvent e;
+             QApplication::sendEvent(FormMain, &e);
+         },
+         true},
+        {"launcher Exit", [] { launcherButton("BtnExit")->click(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        start();
+        if (c.asks) {
+            world().schedule(100, [] { launcherButton("BtnSetupWizard")->click(); });
+            world().schedule(200, c.exit);
+            dialogs().expectMessage(kExit, plat::IDYES);
+        } else {
+            world().schedule(100, c.exit);
+        }
+        EXPECT_EQ(RunApplication(), 0);
+        EXPECT_FALSE(world().modalLimitHit) << "the program's loop never ended";
+        EXPECT_TRUE(FormAutorun->Closed());
+        EXPECT_FALSE(FormAutorun->isVisible());
+        EXPECT_FALSE(FormMain->isVisible());
+        DestroyApplicationWindows();
+    }
 }
 
 TEST_F(AutorunTest, ExitButtonEndsWithoutQuestion) {
     start();
-    FormAutorun->BtnExit->click();
+    launcherButton("BtnExit")->click();
     EXPECT_TRUE(FormAutorun->Closed());
     EXPECT_TRUE(dialogs().shown.empty());
 }
@@ -247,7 +292,7 @@ TEST_F(AutorunTest, RelaysPageRequestsAndEngineNotificationsToTheWizard) {
     // Page requests go the whole way: the launcher hands them to the wizard.
     plat::PostMessage(FormAutorun, UM_PAGE, PAGE_NEXT, 0);
     world().runUntilIdle();
-    EXPECT_EQ(FormMain->CurPage, static_cast<TFrameBase*>(FormMain->FrameTutorial21));
+    EXPECT_EQ(FormMain->CurPage, FormMain->Nav.Pages.Tutorial2);
 
     FormMain->CurPage = &page;
     plat::PostMessage(FormAutorun, UM_UDP_RESPONSE, REQ_LOGIN, 1);
@@ -270,9 +315,9 @@ TEST_F(AutorunTest, WindowsTakeCaptionsAndLayoutFromSettings) {
     start();
     EXPECT_EQ(FormAutorun->windowTitle(), "KLV Wizard");
     EXPECT_EQ(FormMain->windowTitle(), "KLV Wizard");
-    EXPECT_EQ(FormAutorun->BtnExit->pos(), QPoint(335, 350));
-    EXPECT_EQ(FormMain->FrameTutorial1->BtnNext->text(), "Continue");
-    EXPECT_FALSE(FormMain->FrameSuccess1->BtnNext->isHidden());
+    EXPECT_EQ(launcherButton("BtnExit")->pos(), QPoint(335, 350));
+    EXPECT_EQ(Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnNext")->text(), "Continue");
+    EXPECT_FALSE(Ctl<QAbstractButton>(FormMain->Nav.Pages.Success, "BtnNext")->isHidden());
     // Every page sits at the same place and only the current one shows.
     for (TFrameBase* p : FormMain->Pages()) {
         EXPECT_EQ(p->geometry(), QRect(7, 84, 585, 341)) << p->objectName().toStdString();

@@ -5,15 +5,12 @@
 // product registration page, and relays the wizard's page requests and the
 // protocol engine's notifications to the wizard window.
 
-#include <QLabel>
 #include <QWidget>
 #include <memory>
 
 #include "app/userguide.h"
 #include "platform/platform.h"
 
-class TTrifaceBtn;
-class TImageBtn;
 namespace Ui {
 class TFormAutorun;
 }
@@ -24,26 +21,11 @@ public:
     explicit TFormAutorun(QWidget* parent = nullptr);
     ~TFormAutorun() override;
 
-    QLabel* ImgBG;
-    TTrifaceBtn* BtnSetupWizard;
-    TTrifaceBtn* BtnUG;
-    TImageBtn* BtnUG_QIG;
-    TImageBtn* BtnUG_UG;
-    TTrifaceBtn* BtnProductReg;
-    TTrifaceBtn* BtnExit;
-
     // Whether the two guide buttons are shown.
     bool GuideMenuOpen = false;
     // The user guide, the installer offer and the wait for the installer.
     CUserGuideOpener Guide;
     plat::Timer& TimerInstAcrobat = Guide.TimerInstAcrobat;
-
-    void BtnSetupWizardClick();
-    void BtnUGClick();
-    void BtnUG_UGClick();
-    void BtnUG_QIGClick();
-    void BtnProductRegClick();
-    void BtnExitClick();
 
     // True once the launcher was closed: the program ends.
     bool Closed() const { return closed_; }
@@ -59,6 +41,12 @@ protected:
 
 private:
     void FormCreate();
+    void BtnSetupWizardClick();
+    void BtnUGClick();
+    void BtnUG_UGClick();
+    void BtnUG_QIGClick();
+    void BtnProductRegClick();
+    void BtnExitClick();
 
     std::unique_ptr<Ui::TFormAutorun> ui;
     bool closed_ = false;

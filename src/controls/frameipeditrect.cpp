@@ -1,4 +1,4 @@
-#include "pages/frameipeditrect.h"
+#include "controls/frameipeditrect.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pages/formautorun.h"
+#include "app/formautorun.h"
 
 #include <QCloseEvent>
 
@@ -24,23 +24,16 @@ constexpr int kGuideMenuShift = 38;
 TFormAutorun::TFormAutorun(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TFormAutorun) {
     ui->setupUi(this);
-    ImgBG = ui->ImgBG;
-    BtnSetupWizard = ui->BtnSetupWizard;
-    BtnUG = ui->BtnUG;
-    BtnUG_QIG = ui->BtnUG_QIG;
-    BtnUG_UG = ui->BtnUG_UG;
-    BtnProductReg = ui->BtnProductReg;
-    BtnExit = ui->BtnExit;
     setFixedSize(600, 450);
     QFont f = font();
     f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
     setFont(f);
-    connect(BtnSetupWizard, &QPushButton::clicked, this, &TFormAutorun::BtnSetupWizardClick);
-    connect(BtnUG, &QPushButton::clicked, this, &TFormAutorun::BtnUGClick);
-    connect(BtnUG_UG, &QAbstractButton::clicked, this, &TFormAutorun::BtnUG_UGClick);
-    connect(BtnUG_QIG, &QAbstractButton::clicked, this, &TFormAutorun::BtnUG_QIGClick);
-    connect(BtnProductReg, &QPushButton::clicked, this, &TFormAutorun::BtnProductRegClick);
-    connect(BtnExit, &QPushButton::clicked, this, &TFormAutorun::BtnExitClick);
+    connect(ui->BtnSetupWizard, &QPushButton::clicked, this, &TFormAutorun::BtnSetupWizardClick);
+    connect(ui->BtnUG, &QPushButton::clicked, this, &TFormAutorun::BtnUGClick);
+    connect(ui->BtnUG_UG, &QAbstractButton::clicked, this, &TFormAutorun::BtnUG_UGClick);
+    connect(ui->BtnUG_QIG, &QAbstractButton::clicked, this, &TFormAutorun::BtnUG_QIGClick);
+    connect(ui->BtnProductReg, &QPushButton::clicked, this, &TFormAutorun::BtnProductRegClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &TFormAutorun::BtnExitClick);
     FormCreate();
 }
 
@@ -55,15 +48,15 @@ void TFormAutorun::FormCreate() {
         ApplyTexts(this, QStringLiteral("FormAutorun"), lock.reader());
     }
     if (FormRes) {
-        ImgBG->setPixmap(QPixmap::fromImage(FormRes->ImgBGAutorun));
-        BtnSetupWizard->SetFaces(FormRes->ImgBtnSetupWizardN, FormRes->ImgBtnSetupWizardD, FormRes->ImgBtnSetupWizardD);
-        BtnUG->SetFaces(FormRes->ImgBtnUGN, FormRes->ImgBtnUGD, FormRes->ImgBtnUGD);
-        BtnProductReg->SetFaces(FormRes->ImgBtnProductRegN, FormRes->ImgBtnProductRegD, FormRes->ImgBtnProductRegD);
-        BtnExit->SetFaces(FormRes->ImgBtnExitN, FormRes->ImgBtnExitD, FormRes->ImgBtnExitD);
-        BtnUG_QIG->SetPictures(FormRes->ImgBtnUG_QIGN, FormRes->ImgBtnUG_QIGD);
-        BtnUG_UG->SetPictures(FormRes->ImgBtnUG_UGN, FormRes->ImgBtnUG_UGD);
+        ui->ImgBG->setPixmap(QPixmap::fromImage(FormRes->ImgBGAutorun));
+        ui->BtnSetupWizard->SetFaces(FormRes->ImgBtnSetupWizardN, FormRes->ImgBtnSetupWizardD, FormRes->ImgBtnSetupWizardD);
+        ui->BtnUG->SetFaces(FormRes->ImgBtnUGN, FormRes->ImgBtnUGD, FormRes->ImgBtnUGD);
+        ui->BtnProductReg->SetFaces(FormRes->ImgBtnProductRegN, FormRes->ImgBtnProductRegD, FormRes->ImgBtnProductRegD);
+        ui->BtnExit->SetFaces(FormRes->ImgBtnExitN, FormRes->ImgBtnExitD, FormRes->ImgBtnExitD);
+        ui->BtnUG_QIG->SetPictures(FormRes->ImgBtnUG_QIGN, FormRes->ImgBtnUG_QIGD);
+        ui->BtnUG_UG->SetPictures(FormRes->ImgBtnUG_UGN, FormRes->ImgBtnUG_UGD);
     }
-    EnableWindowDrag(ImgBG);
+    EnableWindowDrag(ui->ImgBG);
     {
         IniLock lock(g_Var.Ini);
         ApplyLayout(this, QStringLiteral("FormAutorun"), lock.reader());
@@ -74,7 +67,7 @@ void TFormAutorun::FormCreate() {
 void TFormAutorun::BtnSetupWizardClick() {
     if (!FormMain) return;
     hide();
-    if (FormMain->ShowModal() == 1)
+    if (FormMain->ShowModal() == MR_SUCCESS)
         close();
     else
         show();
@@ -82,10 +75,10 @@ void TFormAutorun::BtnSetupWizardClick() {
 
 void TFormAutorun::BtnUGClick() {
     const int dy = GuideMenuOpen ? -kGuideMenuShift : kGuideMenuShift;
-    BtnProductReg->move(BtnProductReg->x(), BtnProductReg->y() + dy);
-    BtnExit->move(BtnExit->x(), BtnExit->y() + dy);
-    BtnUG_QIG->setVisible(!GuideMenuOpen);
-    BtnUG_UG->setVisible(!GuideMenuOpen);
+    ui->BtnProductReg->move(ui->BtnProductReg->x(), ui->BtnProductReg->y() + dy);
+    ui->BtnExit->move(ui->BtnExit->x(), ui->BtnExit->y() + dy);
+    ui->BtnUG_QIG->setVisible(!GuideMenuOpen);
+    ui->BtnUG_UG->setVisible(!GuideMenuOpen);
     GuideMenuOpen = !GuideMenuOpen;
 }
 

@@ -1,0 +1,2 @@
+// Start-up may know every page.
+#include "pages/framepassword.h"

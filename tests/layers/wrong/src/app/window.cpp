@@ -1,0 +1,2 @@
+#include "app/framebase.h"
+#include "pages/framepassword.h"

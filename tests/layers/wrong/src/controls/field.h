@@ -1,0 +1,3 @@
+#pragma once
+#include "app/framebase.h"
+#include "controls/trifacebtn.h"

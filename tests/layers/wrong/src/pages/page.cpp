@@ -1,0 +1,3 @@
+#include "app/framebase.h"
+#include "controls/trifacebtn.h"
+#include "protocol/formudp.h"

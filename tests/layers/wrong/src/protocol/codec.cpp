@@ -1,0 +1,3 @@
+#include <QByteArray>
+#include <QWidget>
+#include "host/debug.h"
