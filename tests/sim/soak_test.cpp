@@ -11,6 +11,7 @@
 // few fixed ones run. scripts/soak runs any number of them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/formautorun.h"
 #include "app/formmain.h"
 #include "app/formprogress.h"
 #include "app/globalvar.h"
@@ -31,11 +33,8 @@
 #include "host/iphelp.h"
 #include "host/utility.h"
 #include "logcapture.h"
-#include "pages/formautorun.h"
+#include "pagectl.h"
 #include "pages/framechangepswd.h"
-#include "pages/framedevlist.h"
-#include "pages/framepassword.h"
-#include "pages/framesetwlmethod.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
 #include "simtest.h"
@@ -149,11 +148,12 @@ public:
         dialogs().onShown = [this](const plat::sim::SimDialogs::Shown& box) {
             // A failure shown after the page learned that the device took
             // the new password misleads the user.
-            if (box.text == kErChange && FormMain->FrameChangePswd1->PswdChanged)
+            auto* page = dynamic_cast<TFrameChangePswd*>(FormMain->Nav.Pages.ChangePswd);
+            if (box.text == kErChange && page && page->PswdChanged)
                 ADD_FAILURE() << "\"" << kErChange << "\" after the device took the new password";
         };
         userEvery300ms();
-        FormAutorun->BtnSetupWizard->click();  // returns when the wizard closes
+        Ctl<QAbstractButton>(FormAutorun, "BtnSetupWizard")->click();  // returns when the wizard closes
         dialogs().onShown = nullptr;
         dialogs().unexpected.clear();  // the boxes that ask the user to try again
         if (!arrived) return Said::Unknown;
@@ -177,25 +177,26 @@ private:
         TFrameBase* page = FormMain->CurPage;
         if (progressShown() || !FormMain->isVisible()) return;
         if (world().now() > kGiveUpMs) page = nullptr;
-        if (page == FormMain->FrameDevList1) {
-            TFrameDevList* p = FormMain->FrameDevList1;
-            if (!p->PlSearch->isHidden()) return;  // still searching
+        const auto& pages = FormMain->Nav.Pages;
+        if (page == pages.DevList) {
+            if (!Ctl<QWidget>(page, "PlSearch")->isHidden()) return;  // still searching
             const QString mac = QString::fromStdString(MacToText(dev().state().mac.data()));
-            for (int i = 0; i < p->LvDevList->topLevelItemCount(); ++i)
-                if (p->LvDevList->topLevelItem(i)->text(1) == mac) {
-                    p->LvDevList->setCurrentItem(p->LvDevList->topLevelItem(i));
-                    p->BtnCfg->click();
+            auto* list = Ctl<TSortListView>(page, "LvDevList");
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(1) == mac) {
+                    list->setCurrentItem(list->topLevelItem(i));
+                    Ctl<QAbstractButton>(page, "BtnCfg")->click();
                     return;
                 }
-            p->BtnRefresh->click();
-        } else if (page == FormMain->FramePassword1) {
-            FormMain->FramePassword1->EdtPassword->setText(QString::fromStdString(kOldPw));
-            FormMain->FramePassword1->BtnLogin->click();
-        } else if (page == FormMain->FrameChangePswd1) {
-            FormMain->FrameChangePswd1->EdtPassword->setText(QString::fromStdString(kNewPw));
-            FormMain->FrameChangePswd1->EdtRetypePswd->setText(QString::fromStdString(kNewPw));
-            FormMain->FrameChangePswd1->BtnChangePswd->click();
-        } else if (page == FormMain->FrameSetWlMethod1 || !page) {
+            Ctl<QAbstractButton>(page, "BtnRefresh")->click();
+        } else if (page == pages.Password) {
+            Ctl<QLineEdit>(page, "EdtPassword")->setText(QString::fromStdString(kOldPw));
+            Ctl<QAbstractButton>(page, "BtnLogin")->click();
+        } else if (page == pages.ChangePswd) {
+            Ctl<QLineEdit>(page, "EdtPassword")->setText(QString::fromStdString(kNewPw));
+            Ctl<QLineEdit>(page, "EdtRetypePswd")->setText(QString::fromStdString(kNewPw));
+            Ctl<QAbstractButton>(page, "BtnChangePswd")->click();
+        } else if (page == pages.SetWlMethod || !page) {
             arrived = page != nullptr;
             done = true;
             dialogs().expectMessage("Do you want to exit the Setup Wizard?", plat::IDYES);
