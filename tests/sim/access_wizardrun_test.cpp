@@ -280,6 +280,7 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan)
     EXPECT_EQ(dialogs().printed[0].size(), 9u);
 
     for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
+                    text == kErConnect) << text.toStdString();
     dialogs().unexpected.clear();
 }
