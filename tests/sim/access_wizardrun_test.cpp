@@ -47,6 +47,9 @@ QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(
 
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
+const QString kErChangeDone = "The password was changed, but the device did not answer afterwards. Please try again.";
+const QString kErChangeUnknown =
+    "It is not known whether the password was changed. Press Change Password again: both passwords are tried.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
 const QString kErConnect = "Unable to connect to the device.";
 
@@ -231,7 +234,9 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
     EXPECT_TRUE(FormAutorun->Closed());
 
     // The only boxes were the two that ask the user to try again.
-    for (const QString& text : dialogs().unexpected) EXPECT_TRUE(text == kErLogin || text == kErChange) << text.toStdString();
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown)
+            << text.toStdString();
     dialogs().unexpected.clear();
 }
 
@@ -283,7 +288,8 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan)
     EXPECT_EQ(dialogs().printed[0].size(), 9u);
 
     for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
+                    text == kErConnect) << text.toStdString();
     dialogs().unexpected.clear();
 }
 
