@@ -73,7 +73,7 @@ void TFrameWlProfSSID::BtnSelectClick() {
 }
 
 plat::LRESULT TFrameWlProfSSID::WndProc(plat::Message& msg) {
-    const bool engine = msg.id == UM_UDP_RESPONSE || msg.id == UM_UDP_TIMEOUT || msg.id == UM_UDP_EVENT;
+    const bool engine = IsEngineNotice(msg.id);
     if (engine && survey_) survey_->ForwardMessage(msg);
     return TFrameBase::WndProc(msg);
 }
