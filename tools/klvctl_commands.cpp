@@ -239,8 +239,8 @@ int Session::cmdSurvey() {
       << "WPS\n";
     for (const auto& s : list) {
         QJsonObject o;
-        const char* enc = EncryptionText(s.Encryption);
-        const char* auth = AuthenticationText(s.Authentication);
+        const char* enc = klv::SurveyEncryptionName(s.Encryption);
+        const char* auth = klv::SurveyAuthenticationName(s.Authentication);
         o["ssid"] = QString::fromLocal8Bit(s.Ssid.c_str());
         o["bssid"] = QString::fromStdString(MacToText(s.Bssid));
         o["channel"] = s.Channel;

@@ -76,14 +76,4 @@ const char* ModeName(int mode) {
     return mode == DEVICE_AP ? "Access Point" : mode == DEVICE_WBRIDGE ? "AP Client" : "unknown";
 }
 
-const char* EncryptionText(int code) {
-    static const char* const names[] = {"Not Use", "WEP", "TKIP", "AES", "TKIP/AES"};
-    return code >= 0 && code < 5 ? names[code] : "";
-}
-
-const char* AuthenticationText(int code) {
-    static const char* const names[] = {"OPEN", "", "WPA-PSK", "WPA2-PSK", "WPA-PSK/WPA2-PSK", "WPA", "WPA2", "WPA/WPA2"};
-    return code >= 0 && code < 8 ? names[code] : "";
-}
-
 }  // namespace klvctl

@@ -14,6 +14,7 @@
 #include "controls/sortlistview.h"
 #include "host/debug.h"
 #include "host/utility.h"
+#include "protocol/codes.h"
 #include "protocol/formudp.h"
 #include "protocol/udpdefs.h"
 
@@ -194,18 +195,12 @@ void SetupSurveyList(TSortListView* list) {
     list->viewport()->installEventFilter(new StripePainter(list));
 }
 
-QString SurveyEncryptionText(int encryption) {
-    static const char* const kTexts[] = {"Not Use", "WEP", "TKIP", "AES", "TKIP/AES"};
-    if (encryption < 0 || encryption >= int(std::size(kTexts))) return {};
-    return QString::fromLatin1(kTexts[encryption]);
-}
+QString SurveyEncryptionText(int encryption) { return QString::fromLatin1(klv::SurveyEncryptionName(encryption)); }
 
 QString SurveyAuthenticationText(int authentication, AuthTexts texts) {
-    static const char* const kTexts[] = {"OPEN", "", "WPA-PSK", "WPA2-PSK", "WPA-PSK/WPA2-PSK", "WPA", "WPA2", "WPA/WPA2"};
-    constexpr int kFirstEnterprise = 5;
-    if (authentication < 0 || authentication >= int(std::size(kTexts))) return {};
-    if (texts == AuthTexts::PreSharedOnly && authentication >= kFirstEnterprise) return {};
-    return QString::fromLatin1(kTexts[authentication]);
+    // The enterprise kinds follow the pre-shared ones.
+    if (texts == AuthTexts::PreSharedOnly && authentication >= klv::AUTH_WPA) return {};
+    return QString::fromLatin1(klv::SurveyAuthenticationName(authentication));
 }
 
 int SurveyRowIcon(const SurveyEntry& e) { return (e.IconFlag != 0 ? 1 : 0) + (e.Authentication != 0 ? 2 : 0); }

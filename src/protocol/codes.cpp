@@ -64,6 +64,16 @@ constexpr VariantTexts kProgressTexts{"PBC: TOO MANY AP", "PBC: NO AP", "Unknow"
 
 }  // namespace
 
+const char* SurveyEncryptionName(int32_t code) {
+    static const char* const kNames[] = {"Not Use", "WEP", "TKIP", "AES", "TKIP/AES"};
+    return code >= 0 && code < static_cast<int32_t>(std::size(kNames)) ? kNames[code] : "";
+}
+
+const char* SurveyAuthenticationName(int32_t code) {
+    static const char* const kNames[] = {"OPEN", "", "WPA-PSK", "WPA2-PSK", "WPA-PSK/WPA2-PSK", "WPA", "WPA2", "WPA/WPA2"};
+    return code >= 0 && code < static_cast<int32_t>(std::size(kNames)) ? kNames[code] : "";
+}
+
 const char* WpsStatusText(int32_t status, WpsTexts variant) {
     const VariantTexts& v = variant == WpsTexts::Progress ? kProgressTexts : kMethodTexts;
     if (status >= 0 && status < static_cast<int32_t>(std::size(kLowStatus))) return kLowStatus[status];

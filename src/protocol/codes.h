@@ -36,6 +36,10 @@ enum SurveyAuthentication : uint8_t {
     AUTH_WPA2 = 6,
     AUTH_WPA_WPA2 = 7,
 };
+// Their texts in a survey list (the wizard's and klvctl's alike); "" for a
+// code without one (authentication 1 has none).
+const char* SurveyEncryptionName(int32_t code);
+const char* SurveyAuthenticationName(int32_t code);
 
 // WPS statuses the device reports in its events (the lParam of
 // UM_UDP_EVENT). Only those the wizard or the simulator acts on are named;
