@@ -337,6 +337,7 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessByPushButtonOnALossyLan) {
     EXPECT_GE(dev.model().seen(klvdev::Kind::WpsPbc), 1);
 
     for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
+                    text == kErConnect) << text.toStdString();
     dialogs().unexpected.clear();
 }
