@@ -41,6 +41,7 @@ for ns in "$pc" "$dn"; do ip -n "$ns" link set lo up; done
 ip -n "$pc" link set kspc up
 ip -n "$dn" link set ksdev up
 
+status=0
 printf "%8s %8s %8s %8s %10s\n" devices wait_ms listed lost run_ms
 for n in "${counts[@]}"; do
     ip netns exec "$dn" "$dev" --interface ksdev --count "$n" >"$tmp/dev.out" 2>"$tmp/dev.err" &
@@ -49,11 +50,21 @@ for n in "${counts[@]}"; do
     for wait in 4000 1000 250; do
         t0=$(date +%s%N)
         ip netns exec "$pc" "$ctl" discover --json --wait "$wait" --interface kspc >"$tmp/out.json" 2>"$tmp/err"
+        rc=$?
         t1=$(date +%s%N)
-        listed=$(python3 -c "import json,sys; print(len(json.load(open(sys.argv[1]))))" "$tmp/out.json" 2>/dev/null || echo 0)
-        printf "%8d %8d %8d %8d %10d\n" "$n" "$wait" "$listed" $((n - listed)) $(((t1 - t0) / 1000000))
+        listed=$(python3 -c "import json,sys; print(len(json.load(open(sys.argv[1]))))" "$tmp/out.json" 2>"$tmp/parse")
+        printf "%8d %8d %8s %8s %10d\n" "$n" "$wait" "${listed:-?}" $((n - ${listed:-0})) $(((t1 - t0) / 1000000))
+        # A count without its reason is no measurement: show why klvctl
+        # failed or what it printed that is not a device list.
+        if [ "$rc" -ne 0 ] || [ -z "$listed" ]; then
+            echo "  klvctl exit status $rc" >&2
+            sed 's/^/  klvctl: /' "$tmp/err" >&2
+            [ -n "$listed" ] || sed 's/^/  unreadable output: /' "$tmp/parse" >&2
+            status=1
+        fi
     done
     kill "$devpid"
     wait "$devpid" 2>/dev/null
     devpid=""
 done
+exit $status

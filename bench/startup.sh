@@ -27,10 +27,12 @@ runtime="$(mktemp -d)"
 chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 
-# One measurement: prints "MS KIB". KLV_T0 is taken right before exec.
+# One measurement: prints "MS KIB". KLV_T0 is taken right before exec (set
+# and exported first: a prefix assignment is not yet in force while the
+# words of its own command are expanded).
 measure() {
   "${ns[@]}" -- env XDG_RUNTIME_DIR="$runtime" KLV_BENCHMARK_STARTUP=1 bash -c \
-    'KLV_T0=$EPOCHREALTIME exec env KLV_T0="$KLV_T0" "$@"' probe "$1" 2>/dev/null |
+    'export KLV_T0=$EPOCHREALTIME; exec "$@"' probe "$1" 2>/dev/null |
     sed -n 's/^startup_ms=\([0-9.]*\) rss_kib=\([0-9]*\).*/\1 \2/p'
 }
 
@@ -54,5 +56,5 @@ awk -v bms="$bms" -v bkib="$bkib" -v sms="$sms" -v skib="$skib" -v runs="$runs" 
   printf "  %-22s %8.1f ms  %7.1f MiB\n", "klv-setup", sms, skib / 1024
   ratio = sms / bms; extra = (skib - bkib) / 1024
   printf "  time %.2fx the baseline (goal <= 1.5x): %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met"
-  printf "  memory +%.1f MiB (goal <= +15 MiB): %s\n", extra, extra <= 15 ? "met" : "NOT met"
+  printf "  memory +%.1f MiB (goal <= +8 MiB): %s\n", extra, extra <= 8 ? "met" : "NOT met"
 }'

@@ -34,7 +34,7 @@ Devices
   --mask ADDR           netmask
   --gateway ADDR        gateway
   --dhcp                the device takes its address by DHCP
-  --mode ap|bridge      operating mode
+  --mode ap|ap-client   operating mode
   --wps-pin N           the device's own WPS PIN (a number)
   --client-pin TEXT     the device's PIN in client role (8 digits)
 

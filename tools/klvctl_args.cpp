@@ -302,8 +302,9 @@ bool checkSetStation(const Rest& rest, Parsed& p, std::string& error) {
 }
 
 bool checkSetMode(const Rest& rest, Parsed& p, std::string& error) {
-    if (rest.size() != 1 || (rest[0] != "ap" && rest[0] != "bridge")) {
-        error = "'set-mode' needs 'ap' or 'bridge'";
+    // "bridge" is the word of earlier versions; scripts may still use it.
+    if (rest.size() != 1 || (rest[0] != "ap" && rest[0] != "ap-client" && rest[0] != "bridge")) {
+        error = "'set-mode' needs 'ap' or 'ap-client'";
         return false;
     }
     p.o.mode = rest[0] == "ap" ? DEVICE_AP : DEVICE_WBRIDGE;

@@ -41,7 +41,9 @@ int Session::cmdDiscover() {
     }
     if (devices_.empty()) t << "(no device answered)\n";
     print(arr, t.str());
-    return devices_.empty() ? kNoReply : kDone;
+    if (!devices_.empty()) return kDone;
+    err_ << "klvctl: no device answered the discovery; " << kNothingAnswered << "\n";
+    return kNoDevice;
 }
 
 int Session::cmdShowConfig(bool station) {
@@ -60,9 +62,7 @@ int Session::cmdGetMode() {
     if (n.id == UM_UDP_TIMEOUT) throw Stop{kNoReply, "no answer to the mode request"};
     QJsonObject o;
     o["DeviceMode"] = g_Var.DeviceMode;
-    const char* name = g_Var.DeviceMode == DEVICE_AP        ? "Access Point"
-                       : g_Var.DeviceMode == DEVICE_WBRIDGE ? "AP Client"
-                                                            : "unknown";
+    const char* name = ModeName(g_Var.DeviceMode);
     o["name"] = name;
     print(o, "DeviceMode        " + std::to_string(g_Var.DeviceMode) + " (" + name + ")\n");
     return kDone;
@@ -188,7 +188,7 @@ int Session::cmdChangePassword() {
             why = lost == REQ_CHANGE_PSWD ? "the device refused it" : "the login was refused";
         else
             why = lost == REQ_CHANGE_PSWD ? "no answer to the change request"
-                  : lost == REQ_LOGIN     ? "no answer to the login"
+                  : lost == REQ_LOGIN     ? kLoginUnanswered
                                           : "no answer to the configuration read";
         throw Stop{change.Why() == Failure::Refused ? kRefused : kNoReply, "Unable to change password. (" + why + ")"};
     }

@@ -1,4 +1,5 @@
 #include "tools/klvctl_session.h"
+#include "tools/klvctl_texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,7 +86,7 @@ void Session::writeFailed(const klvflow::Workflow& flow) {
             throw Stop{kRefused, login ? "the device refused the login" : "the device refused the request"};
         case Failure::NotSent: throw Stop{kUsage, "the request does not fit the protocol's elements"};
         default:
-            if (login) throw Stop{kNoReply, "no answer to the login"};
+            if (login) throw Stop{kNoReply, kLoginUnanswered};
             throw Stop{kNoReply, "no answer to the request, also after logging in again"};
     }
 }
@@ -122,11 +123,12 @@ void Session::chooseDevice() {
             if (std::memcmp(d.DeviceMac, o_.device.data(), 6) == 0) chosen = &d;
         if (!chosen)
             throw Stop{kNoDevice, "device " + MacToText(o_.device.data()) + " did not answer the discovery (" +
-                                      std::to_string(devices_.size()) + " found)"};
+                                      std::to_string(devices_.size()) + " found)" +
+                                      (devices_.empty() ? std::string("; ") + kNothingAnswered : std::string())};
     } else if (devices_.size() == 1) {
         chosen = &devices_[0];
     } else if (devices_.empty()) {
-        throw Stop{kNoDevice, "no device answered the discovery"};
+        throw Stop{kNoDevice, std::string("no device answered the discovery; ") + kNothingAnswered};
     } else {
         std::string list;
         for (const auto& d : devices_) list += " " + MacToText(d.DeviceMac);
@@ -144,7 +146,7 @@ void Session::login() {
     e().SetSessionKey(o_.password);
     e().SendLogin(wait_ms::Login);
     const Note n = await({REQ_LOGIN});
-    if (n.id == UM_UDP_TIMEOUT) throw Stop{kNoReply, "no answer to the login"};
+    if (n.id == UM_UDP_TIMEOUT) throw Stop{kNoReply, kLoginUnanswered};
     if (n.result == 0) throw Stop{kRefused, "Unable to login the deivce. (wrong password?)"};
 }
 

@@ -17,8 +17,8 @@ Commands
   get-config                log in and show the device's configuration
   station-config            also read the configuration of the client role
                             (the PIN code of the device as a client)
-  get-mode                  show the operating mode (1 access point,
-                            2 AP client)
+  get-mode                  show the operating mode (1 Access Point,
+                            2 AP Client)
   set-ip dhcp               let the device take its address by DHCP
   set-ip static IP MASK [GW]
                             give the device a fixed address; the gateway is
@@ -34,7 +34,8 @@ Commands
                             WEP keys: 5 or 13 characters, or 10 or 26 hex
                             digits; WPA keys: 8 to 63 characters or 64 hex
                             digits
-  set-mode ap|bridge        switch the operating mode
+  set-mode ap|ap-client     switch the operating mode to Access Point or
+                            AP Client
   change-password NEW       change the administrator password (at most 16
                             characters); the device is then logged in to
                             with NEW
@@ -58,13 +59,22 @@ Options
 
 Exit status
   0 done, 1 refused by the device, 2 usage error (nothing was sent),
-  3 no reply in time, 4 no adapter or no (unique) device.
+  3 no reply in time, 4 no adapter or no (unique) device (also when
+  discover finds none).
 Adapters that have no IPv4 address get a temporary address in
 169.254.54.0/24 while klvctl runs (this needs CAP_NET_ADMIN).
 )";
 }
 
 const char* WpsStatusText(int status) { return klv::WpsStatusText(status); }
+
+const char* const kLoginUnanswered = "no answer to the login: the password may be wrong, or the device unreachable";
+const char* const kNothingAnswered =
+    "a firewall may be dropping the replies (let UDP datagrams to local port 5433 in)";
+
+const char* ModeName(int mode) {
+    return mode == DEVICE_AP ? "Access Point" : mode == DEVICE_WBRIDGE ? "AP Client" : "unknown";
+}
 
 const char* EncryptionText(int code) {
     static const char* const names[] = {"Not Use", "WEP", "TKIP", "AES", "TKIP/AES"};

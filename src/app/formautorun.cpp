@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "app/docopen.h"
 #include "app/formmain.h"
 #include "app/formres.h"
 #include "app/globalvar.h"
@@ -65,6 +66,7 @@ void TFormAutorun::FormCreate() {
 }
 
 void TFormAutorun::BtnSetupWizardClick() {
+    if (BuildWizard) BuildWizard();  // pressed before the launcher was idle
     if (!FormMain) return;
     hide();
     if (FormMain->ShowModal() == MR_SUCCESS)
@@ -86,12 +88,12 @@ void TFormAutorun::BtnUG_UGClick() { Guide.Open(this); }
 
 void TFormAutorun::BtnUG_QIGClick() {
     const QString qig = g_Var.Ini ? g_Var.Ini->ReadString("Product", "QIG", "QIG") : QStringLiteral("QIG");
-    plat::ShellService().explore(qig);
+    OpenNamedDocument(this, qig, OpenVerb::Explore);
 }
 
 void TFormAutorun::BtnProductRegClick() {
     const QString page = g_Var.Ini ? g_Var.Ini->ReadString("Product", "ProductReg", "") : QString();
-    if (!page.isEmpty()) plat::ShellService().open(page);
+    OpenNamedDocument(this, page, OpenVerb::Open);
 }
 
 void TFormAutorun::BtnExitClick() { close(); }

@@ -5,6 +5,7 @@
 // product registration page, and relays the wizard's page requests and the
 // protocol engine's notifications to the wizard window.
 
+#include <functional>
 #include <QWidget>
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
 
     // Whether the two guide buttons are shown.
     bool GuideMenuOpen = false;
+    // Builds the wizard when start-up has not yet done it (the launcher
+    // appears before the wizard exists); set by start-up.
+    std::function<void()> BuildWizard;
     // The user guide, the installer offer and the wait for the installer.
     CUserGuideOpener Guide;
     plat::Timer& TimerInstAcrobat = Guide.TimerInstAcrobat;

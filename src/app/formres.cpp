@@ -35,6 +35,9 @@ struct SkinImage {
     const char* file;  // in :/skin/
     Backdrop backdrop;
     QRgb matte;  // what a keyed face's soft edge is blended against
+    // Shown by the launcher: drawn before it appears. The others are drawn
+    // once it is up, before the wizard is built.
+    bool launcher = false;
 };
 
 constexpr QRgb kPageGrey = 0xF4F6F9;     // the page background behind buttons
@@ -50,19 +53,19 @@ const SkinImage kImages[] = {
     {"ImgBGProgress2", &TFormRes::ImgBGProgress2, 250, 50, "bg_progress2.svg", Backdrop::Opaque, 0},
     {"ImgTutorial", &TFormRes::ImgTutorial, 511, 264, "tutorial.svg", Backdrop::Opaque, 0},
     {"ImgTutorial2", &TFormRes::ImgTutorial2, 511, 264, "tutorial2.svg", Backdrop::Opaque, 0},
-    {"ImgBGAutorun", &TFormRes::ImgBGAutorun, 600, 450, "bg_autorun.svg", Backdrop::Opaque, 0},
-    {"ImgBtnSetupWizardN", &TFormRes::ImgBtnSetupWizardN, 198, 33, "ar_setup_n.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnSetupWizardD", &TFormRes::ImgBtnSetupWizardD, 198, 33, "ar_setup_d.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnUGN", &TFormRes::ImgBtnUGN, 198, 33, "ar_ug_n.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnUGD", &TFormRes::ImgBtnUGD, 198, 33, "ar_ug_d.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnProductRegN", &TFormRes::ImgBtnProductRegN, 198, 33, "ar_reg_n.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnProductRegD", &TFormRes::ImgBtnProductRegD, 198, 33, "ar_reg_d.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnExitN", &TFormRes::ImgBtnExitN, 198, 33, "ar_exit_n.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnExitD", &TFormRes::ImgBtnExitD, 198, 33, "ar_exit_d.svg", Backdrop::Keyed, kLauncherPanel},
-    {"ImgBtnUG_UGN", &TFormRes::ImgBtnUG_UGN, 198, 22, "ar_ugug_n.svg", Backdrop::Alpha, 0},
-    {"ImgBtnUG_UGD", &TFormRes::ImgBtnUG_UGD, 198, 22, "ar_ugug_d.svg", Backdrop::Alpha, 0},
-    {"ImgBtnUG_QIGN", &TFormRes::ImgBtnUG_QIGN, 198, 24, "ar_qig_n.svg", Backdrop::Alpha, 0},
-    {"ImgBtnUG_QIGD", &TFormRes::ImgBtnUG_QIGD, 198, 24, "ar_qig_d.svg", Backdrop::Alpha, 0},
+    {"ImgBGAutorun", &TFormRes::ImgBGAutorun, 600, 450, "bg_autorun.svg", Backdrop::Opaque, 0, true},
+    {"ImgBtnSetupWizardN", &TFormRes::ImgBtnSetupWizardN, 198, 33, "ar_setup_n.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnSetupWizardD", &TFormRes::ImgBtnSetupWizardD, 198, 33, "ar_setup_d.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnUGN", &TFormRes::ImgBtnUGN, 198, 33, "ar_ug_n.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnUGD", &TFormRes::ImgBtnUGD, 198, 33, "ar_ug_d.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnProductRegN", &TFormRes::ImgBtnProductRegN, 198, 33, "ar_reg_n.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnProductRegD", &TFormRes::ImgBtnProductRegD, 198, 33, "ar_reg_d.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnExitN", &TFormRes::ImgBtnExitN, 198, 33, "ar_exit_n.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnExitD", &TFormRes::ImgBtnExitD, 198, 33, "ar_exit_d.svg", Backdrop::Keyed, kLauncherPanel, true},
+    {"ImgBtnUG_UGN", &TFormRes::ImgBtnUG_UGN, 198, 22, "ar_ugug_n.svg", Backdrop::Alpha, 0, true},
+    {"ImgBtnUG_UGD", &TFormRes::ImgBtnUG_UGD, 198, 22, "ar_ugug_d.svg", Backdrop::Alpha, 0, true},
+    {"ImgBtnUG_QIGN", &TFormRes::ImgBtnUG_QIGN, 198, 24, "ar_qig_n.svg", Backdrop::Alpha, 0, true},
+    {"ImgBtnUG_QIGD", &TFormRes::ImgBtnUG_QIGD, 198, 24, "ar_qig_d.svg", Backdrop::Alpha, 0, true},
     {"ImgPressingWPS", &TFormRes::ImgPressingWPS, 575, 297, "pressing_wps.svg", Backdrop::Opaque, 0},
     {"ImgUnplugDevice", &TFormRes::ImgUnplugDevice, 532, 260, "unplug.svg", Backdrop::Opaque, 0},
 };
@@ -130,16 +133,26 @@ QString SlashPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1
 
 }  // namespace
 
-TFormRes::TFormRes(QObject* parent) : QObject(parent) {
+TFormRes::TFormRes(QObject* parent, Pictures which) : QObject(parent) {
     setObjectName(QStringLiteral("FormRes"));
-    LoadBuiltIn();
+    InitSkinResources();
+    Load(which == Pictures::Launcher ? Part::Launcher : Part::All);
+}
+
+void TFormRes::LoadRest() {
+    if (rest_) Load(Part::Rest);
+}
+
+void TFormRes::Load(Part part) {
+    LoadBuiltIn(part);
+    rest_ = part == Part::Launcher;
     if (!g_Var.Ini) return;
     IniLock lock(g_Var.Ini);
     const QString resPath = lock.reader() ? lock.reader()->ReadString("Product", "Res_Path", QString()) : QString();
     QString folder = g_Var.AppPath + SlashPath(resPath);
     if (!folder.endsWith('/')) folder += '/';
     if (!QFileInfo(folder).isDir()) return;
-    LoadReplacements(folder, lock.reader());
+    LoadReplacements(folder, lock.reader(), part);
 }
 
 TFormRes::~TFormRes() = default;
@@ -156,9 +169,16 @@ QImage* TFormRes::Image(const QString& name) {
     return nullptr;
 }
 
-void TFormRes::LoadBuiltIn() {
+void TFormRes::LoadBuiltIn() { LoadBuiltIn(Part::All); }
+
+bool TFormRes::InPart(bool launcher, Part part) {
+    return part == Part::All || (part == Part::Launcher) == launcher;
+}
+
+void TFormRes::LoadBuiltIn(Part part) {
     InitSkinResources();
     for (const SkinImage& s : kImages) {
+        if (!InPart(s.launcher, part)) continue;
         const QImage drawn = RenderSvg(QString::fromLatin1(s.file), s.width, s.height);
         switch (s.backdrop) {
         case Backdrop::Opaque: this->*s.member = Flatten(drawn); break;
@@ -166,15 +186,21 @@ void TFormRes::LoadBuiltIn() {
         case Backdrop::Alpha: this->*s.member = drawn.convertToFormat(QImage::Format_ARGB32); break;
         }
     }
+    if (part == Part::Launcher) return;  // the survey lists' icons
     ImgsType.clear();
     for (const char* file : kTypeIcons)
         ImgsType << QPixmap::fromImage(RenderSvg(QString::fromLatin1(file), kTypeIconSize, kTypeIconSize));
 }
 
 int TFormRes::LoadReplacements(const QString& folder, const IniReader* reader) {
+    return LoadReplacements(folder, reader, Part::All);
+}
+
+int TFormRes::LoadReplacements(const QString& folder, const IniReader* reader, Part part) {
     if (!reader) return 0;
     int replaced = 0;
     for (const SkinImage& s : kImages) {
+        if (!InPart(s.launcher, part)) continue;
         const QString value = reader->ReadString("FormRes_TImage", QString::fromLatin1(s.name), QString());
         if (value.isEmpty()) continue;
         const QString path = folder + SlashPath(value);

@@ -16,10 +16,14 @@ class IniReader;
 class TFormRes : public QObject {
     Q_OBJECT
 public:
+    enum class Pictures { All, Launcher };
     // Loads the built-in skin, then the replacements named by g_Var's
-    // settings file.
-    explicit TFormRes(QObject* parent = nullptr);
+    // settings file: every picture, or only those the launcher shows, so
+    // that it appears sooner and the rest waits for LoadRest.
+    explicit TFormRes(QObject* parent = nullptr, Pictures which = Pictures::All);
     ~TFormRes() override;
+    // Draws the pictures the construction left out; nothing when none was.
+    void LoadRest();
 
     QImage ImgBGMain;       // wizard window background, 600 x 450
     QImage ImgFrameBG;      // page background, 585 x 341
@@ -64,6 +68,14 @@ public:
     // Replaces pictures by the files the settings name; folder ends with '/'.
     // Returns how many were replaced.
     int LoadReplacements(const QString& folder, const IniReader* reader);
+
+private:
+    enum class Part { All, Launcher, Rest };
+    static bool InPart(bool launcher, Part part);
+    void Load(Part part);
+    void LoadBuiltIn(Part part);
+    int LoadReplacements(const QString& folder, const IniReader* reader, Part part);
+    bool rest_ = false;  // pictures still to draw
 };
 
 extern TFormRes* FormRes;

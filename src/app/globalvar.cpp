@@ -1,8 +1,10 @@
 #include "app/globalvar.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
 
 #include "app/threadini.h"
@@ -44,7 +46,7 @@ bool CGlobalVar::Load(const QString& exePathIn) {
     AppTitle = Ini->ReadString("Product", "AppTitle", fi.completeBaseName());
     MsgTitle = Ini->ReadString("Product", "MsgTitle", AppTitle);
     const QString reader = Ini->ReadString("Product", "AcrobatReader", "");
-    AcrobatReader = reader.isEmpty() ? QString() : AppPath + reader;
+    AcrobatReader = reader.isEmpty() ? QString() : ProgramFile(reader);
     AcrobatReaderTitle = Ini->ReadString("Product", "AcrobatReaderTitle", "Adobe Reader 7.0.5 - Setup");
     LicenseAccepted = false;
     Password.clear();
@@ -94,11 +96,20 @@ void CGlobalVar::InitWlSetting(WlSetting& s) {
 int CGlobalVar::OpenUserGuide() {
     const QString guide = Ini ? Ini->ReadString("Product", "UserGuide", "") : QString();
     if (guide.isEmpty()) return 2;
-    const QString path = AppPath + guide;
+    const QString path = ProgramFile(guide);
     if (!QFile::exists(path)) return 2;
     plat::Shell& shell = plat::ShellService();
     if (shell.associatedApplication(path).isEmpty()) return 3;
     return shell.open(path) ? 0 : 2;
+}
+
+QString CGlobalVar::ProgramFile(const QString& name) const {
+    // Two letters at least before the colon, so "C:" is no scheme.
+    static const QRegularExpression kWebAddress(QStringLiteral("^([a-z][a-z0-9+.-]+:|www\\.)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (name.isEmpty() || kWebAddress.match(name).hasMatch() || QDir::isAbsolutePath(name)) return name;
+    // Settings files written for the disc may separate folders Windows' way.
+    return QDir::cleanPath(AppPath + QString(name).replace('\\', '/'));
 }
 
 QString CGlobalVar::MessageText(const char* key, const QString& builtin) const {

@@ -26,6 +26,11 @@ public:
     void InitWlSetting(WlSetting& s);
     // 0 opened, 2 cannot be opened, 3 no application opens PDF files.
     int OpenUserGuide();
+    // A document or page the settings file names, as it is handed to the
+    // desktop: a web address (scheme or "www.") unchanged, an absolute path
+    // unchanged, any other name beside the program, where the disc's
+    // autorun found it, whatever folder the program was started from.
+    QString ProgramFile(const QString& name) const;
     // Text of [Message] key, with the built-in text as default.
     QString MessageText(const char* key, const QString& builtin) const;
 

@@ -1,6 +1,7 @@
 // klv-setup: the launcher and setup wizard of the KLV-520WX.
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 
 #include "app/globalvar.h"
@@ -27,14 +28,19 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(g_Var.AppTitle);
+    // Ties the windows to the installed desktop entry (Wayland's app id):
+    // its name and icon show in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.klv.setup"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.klv.setup")));
     // Hidden switch for the start-up benchmark: report once idle, then quit.
     const bool probe = QApplication::arguments().contains(QStringLiteral("--benchmark-startup")) ||
                        qEnvironmentVariableIsSet("KLV_BENCHMARK_STARTUP");
 
     int rc = 0;
     try {
-        CreateApplicationWindows();
+        CreateLauncherWindow();
         if (probe) plat::ArmStartupProbe(FormAutorun);
+        plat::WhenShownAndIdle(FormAutorun, [] { CreateWizardWindows(); });
         rc = RunApplication();
     } catch (const std::exception& e) {
         DebugPrint("FAIL %s", e.what());

@@ -60,9 +60,20 @@ void AddWizardPages(TFormMain& window) {
 }
 
 void CreateApplicationWindows() {
-    FormRes = new TFormRes();
+    CreateLauncherWindow();
+    CreateWizardWindows();
+}
+
+void CreateLauncherWindow() {
+    FormRes = new TFormRes(nullptr, TFormRes::Pictures::Launcher);
     FormAutorun = new TFormAutorun();
+    FormAutorun->BuildWizard = [] { CreateWizardWindows(); };
     plat::SetMainWindow(FormAutorun);
+}
+
+void CreateWizardWindows() {
+    if (FormMain) return;
+    if (FormRes) FormRes->LoadRest();
     FormMain = new TFormMain(AddWizardPages);
     FormUDP = new TFormUDP(g_Var);
     FormWPSSurvey = new TFormWPSSurvey();

@@ -12,6 +12,12 @@ void AddWizardPages(TFormMain& window);
 // all its pages, the protocol engine FormUDP and the survey dialog
 // FormWPSSurvey. Needs g_Var loaded and a QApplication.
 void CreateApplicationWindows();
+// The same in two steps, so that the launcher appears sooner: first FormRes
+// with the launcher's pictures and FormAutorun; then the other pictures and
+// the windows the launcher does not show, once it is up (main) or when the
+// wizard is asked for first (whichever comes first; later calls do nothing).
+void CreateLauncherWindow();
+void CreateWizardWindows();
 
 // Shows the launcher and runs the program's message loop until the launcher
 // closes: by its own Exit, or when the wizard ends with Exit confirmed (the

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/globalvar.h"
+#include "app/threadini.h"
 #include "host/debug.h"
 #include "platform/ui.h"
 
@@ -10,11 +11,27 @@ CUserGuideOpener::CUserGuideOpener() {
     TimerInstAcrobat.OnTimer = [this] { TimerInstAcrobatTimer(); };
 }
 
+namespace {
+
+// The file the guide button looked for, or where to name one, so the user
+// can open it by hand or mend the settings file.
+QString WhatWasTried() {
+    const QString guide = g_Var.Ini ? g_Var.Ini->ReadString("Product", "UserGuide", "") : QString();
+    if (!guide.isEmpty()) return g_Var.ProgramFile(guide);
+    const QString ini = g_Var.Ini ? g_Var.Ini->FileName : QString();
+    return g_Var.MessageText("ER_FILE_UG_NONE", QStringLiteral("No user guide is named in %1 ([Product] UserGuide)."))
+        .replace(QStringLiteral("%1"), ini);
+}
+
+}  // namespace
+
 void CUserGuideOpener::Open(QWidget* parent) {
     const int r = g_Var.OpenUserGuide();
     if (r == 0) return;
     if (r == 2) {
-        plat::MessageBox(parent, g_Var.MessageText("ER_FILE_UG", QStringLiteral("Unable to open the user guide.")),
+        plat::MessageBox(parent,
+                         g_Var.MessageText("ER_FILE_UG", QStringLiteral("Unable to open the user guide.")) +
+                             QStringLiteral("\n\n") + WhatWasTried(),
                          g_Var.MsgTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
         return;
     }
@@ -26,8 +43,12 @@ void CUserGuideOpener::Open(QWidget* parent) {
         TimerInstAcrobat.setInterval(10000);
         TimerInstAcrobat.setEnabled(true);
     } else {
+        // The installer named, or, when none is, the guide to open once a
+        // reader is there.
+        const QString tried = g_Var.AcrobatReader.isEmpty() ? WhatWasTried() : g_Var.AcrobatReader;
         plat::MessageBox(parent,
-                         g_Var.MessageText("ER_FILE_Acrobat", QStringLiteral("Unable to find Acrobat Reader setup file.")),
+                         g_Var.MessageText("ER_FILE_Acrobat", QStringLiteral("Unable to find Acrobat Reader setup file.")) +
+                             QStringLiteral("\n\n") + tried,
                          g_Var.MsgTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     }
 }

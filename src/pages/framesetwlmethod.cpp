@@ -1,5 +1,6 @@
 #include "pages/framesetwlmethod.h"
 
+#include "app/globalvar.h"
 #include "pages/pageskin.h"
 #include "ui_framesetwlmethod.h"
 
@@ -20,4 +21,15 @@ void TFrameSetWlMethod::InitPage() {
 
 void TFrameSetWlMethod::BtnExitClick() { PostPage(PAGE_EXIT); }
 void TFrameSetWlMethod::BtnBackClick() { PostPage(PAGE_BACK); }
-void TFrameSetWlMethod::BtnNextClick() { PostPage(PAGE_NEXT); }
+bool TFrameSetWlMethod::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
+    if (direction == 0) ui->RBtnWPS->setChecked(true);
+    return TFrameBase::EnterPage(fromPage, direction, param);
+}
+
+void TFrameSetWlMethod::BtnNextClick() {
+    if (ui->RBtnWPS->isChecked())
+        g_Var.WlSetupMethod = 0;
+    else if (ui->RBtnManual->isChecked())
+        g_Var.WlSetupMethod = 1;
+    PostPage(PAGE_NEXT);
+}

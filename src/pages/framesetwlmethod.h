@@ -15,6 +15,7 @@ public:
     explicit TFrameSetWlMethod(QWidget* parent = nullptr);
     ~TFrameSetWlMethod() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
     void BtnExitClick();

@@ -7,6 +7,9 @@
 #include "pages/framewlprofssid.h"
 #include "pages/framewlprofwep.h"
 #include "pages/framewlprofwlmode.h"
+#include "protocol/udpdefs.h"
+
+#include <utility>
 
 namespace {
 
@@ -55,10 +58,39 @@ void TFrameWlProfile::PageShown(TFrameBase* fromPage, int direction, plat::LPARA
     TFrameBase::PageShown(fromPage, direction, param);
 }
 
-bool TFrameWlProfile::Step(bool) {
-    // The walk through the sub-pages comes with their own logic; until then
-    // the container is left at once in either direction.
-    return true;
+bool TFrameWlProfile::Step(bool forward) { return forward ? NextSubPage() : PrevSubPage(); }
+
+bool TFrameWlProfile::NextSubPage() {
+    if (CurSubPage && !CurSubPage->LeavePage(nullptr, 0, 0)) return false;
+    // The route walked is SSID, security, confirmation; the band, wireless
+    // mode, WEP and PSK pages lead on as they would if a route led to them.
+    const std::pair<TFrameBase*, TFrameBase*> route[] = {
+        {FrameWlProfBand1, FrameWlProfSSID1},         {FrameWlProfSSID1, FrameWlProfSecurity1},
+        {FrameWlProfWlMode1, FrameWlProfSecurity1},   {FrameWlProfSecurity1, FrameWlProfConfirm1},
+        {FrameWlProfWEP1, FrameWlProfConfirm1},       {FrameWlProfPSK1, FrameWlProfConfirm1},
+    };
+    if (CurSubPage == FrameWlProfConfirm1) return true;
+    for (const auto& [from, to] : route) {
+        if (CurSubPage == from) {
+            ShowSubPage(to, 0);
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TFrameWlProfile::PrevSubPage() {
+    TFrameBase* const prev = CurSubPage ? CurSubPage->PrevPage : nullptr;
+    if (CurSubPage && !CurSubPage->LeavePage(nullptr, 1, 0)) return false;
+    if (!prev || CurSubPage == FrameWlProfSSID1) return true;
+    ShowSubPage(prev, 1);
+    return false;
+}
+
+plat::LRESULT TFrameWlProfile::WndProc(plat::Message& msg) {
+    const bool engine = msg.id == UM_UDP_RESPONSE || msg.id == UM_UDP_TIMEOUT || msg.id == UM_UDP_EVENT;
+    if (engine && CurSubPage) plat::SendMessage(CurSubPage, msg.id, msg.wParam, msg.lParam);
+    return TFrameBase::WndProc(msg);
 }
 
 bool TFrameWlProfile::ShowSubPage(TFrameBase* target, int direction) {

@@ -22,6 +22,8 @@ public:
     void InitPage() override;
     void FinalizePage() override;
     void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
+    // Engine notifications go to the sub-page shown, and to no other.
+    plat::LRESULT WndProc(plat::Message& msg) override;
 
     // One sub-page forward (or back). True when the wizard window must leave
     // the container.
@@ -43,5 +45,7 @@ private:
     // Hides the current sub-page and shows target (direction 0 forward,
     // 1 back); false when target refuses to be entered.
     bool ShowSubPage(TFrameBase* target, int direction);
+    bool NextSubPage();
+    bool PrevSubPage();
     QList<TFrameBase*> SubPages() const;
 };

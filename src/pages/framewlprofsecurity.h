@@ -15,8 +15,11 @@ public:
     explicit TFrameWlProfSecurity(QWidget* parent = nullptr);
     ~TFrameWlProfSecurity() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
+    void CmbSecuritySelect();
+    void BtnNextClick() override;
     void MoveSecurityRows();
 
     std::unique_ptr<Ui::TFrameWlProfSecurity> ui;

@@ -5,6 +5,7 @@
 
 #include "app/framebase.h"
 
+class TFormWPSSurvey;
 namespace Ui {
 class TFrameWlProfSSID;
 }
@@ -15,11 +16,19 @@ public:
     explicit TFrameWlProfSSID(QWidget* parent = nullptr);
     ~TFrameWlProfSSID() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
+    void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
+    plat::LRESULT WndProc(plat::Message& msg) override;
+
+    // The survey dialog while it is open (tests drive it), else null.
+    TFormWPSSurvey* SurveyDialog() const { return survey_; }
 
 private:
+    void BtnSelectClick();
     void BtnExitClick();
     void BtnBackClick();
     void BtnNextClick();
 
     std::unique_ptr<Ui::TFrameWlProfSSID> ui;
+    TFormWPSSurvey* survey_ = nullptr;
 };

@@ -15,6 +15,8 @@ public:
     explicit TFrameWlProfWEP(QWidget* parent = nullptr);
     ~TFrameWlProfWEP() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
+    void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
     void BtnExitClick();

@@ -1,7 +1,9 @@
 #include "pages/framewlprofwlmode.h"
 
 #include "app/globalvar.h"
+#include "app/winutil.h"
 #include "pages/pageskin.h"
+#include "pages/wlkeyrules.h"
 #include "ui_framewlprofwlmode.h"
 
 TFrameWlProfWlMode::TFrameWlProfWlMode(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfWlMode>()) {
@@ -22,4 +24,12 @@ void TFrameWlProfWlMode::InitPage() {
 
 void TFrameWlProfWlMode::BtnExitClick() { PostPage(PAGE_EXIT); }
 void TFrameWlProfWlMode::BtnBackClick() { PostPage(PAGE_BACK); }
-void TFrameWlProfWlMode::BtnNextClick() { PostPage(PAGE_NEXT); }
+bool TFrameWlProfWlMode::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
+    if (direction == 0) SelectComboByValue(ui->CmbMode, 9);
+    return TFrameBase::EnterPage(fromPage, direction, param);
+}
+
+void TFrameWlProfWlMode::BtnNextClick() {
+    g_Var.NewWlSetting.WL_WIRELESS_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbMode, 9));
+    PostPage(PAGE_NEXT);
+}

@@ -15,6 +15,7 @@ public:
     explicit TFrameWlProfWlMode(QWidget* parent = nullptr);
     ~TFrameWlProfWlMode() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
     void BtnExitClick();

@@ -1,6 +1,6 @@
 #pragma once
 // Summary of the device's IP settings and of the wireless settings it took
-// by WPS; the summary can be saved or printed.
+// by WPS; the summary can be saved or printed. Next only moves on.
 #include <memory>
 
 #include "app/framebase.h"
@@ -15,8 +15,12 @@ public:
     explicit TFrameWPSConfirm(QWidget* parent = nullptr);
     ~TFrameWPSConfirm() override;
     void InitPage() override;
+    bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
+    void FillSummary();
+    void BtnSaveClick();
+    void BtnPrintClick();
     void BtnExitClick();
     void BtnBackClick();
     void BtnNextClick();

@@ -1,5 +1,6 @@
 #include "pages/framewpssitesurvey.h"
 
+#include "host/debug.h"
 #include "pages/pageskin.h"
 #include "pages/surveylist.h"
 #include "ui_framewpssitesurvey.h"
@@ -7,10 +8,12 @@
 TFrameWPSSiteSurvey::TFrameWPSSiteSurvey(QWidget* parent)
     : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWPSSiteSurvey>()) {
     ui->setupUi(this);
-    SetupSurveyList(ui->SurveyList);
+    survey_ = new CSurveyList(ui->SurveyList, ui->BtnRefresh, ui->PlSearch, AuthTexts::PreSharedOnly);
+    survey_->WpsOnly = [this] { return Tag == 0; };
+    connect(ui->BtnRefresh, &QPushButton::clicked, this, &TFrameWPSSiteSurvey::BtnRefreshClick);
 }
 
-TFrameWPSSiteSurvey::~TFrameWPSSiteSurvey() = default;
+TFrameWPSSiteSurvey::~TFrameWPSSiteSurvey() { survey_->ClearSurveyItems(); }
 
 void TFrameWPSSiteSurvey::InitPage() {
     SetButtonFaces({ui->BtnRefresh});
@@ -18,3 +21,17 @@ void TFrameWPSSiteSurvey::InitPage() {
     ui->GroupBox1->setTitle(Tag != 0 ? QStringLiteral("AP List") : QStringLiteral("WPS AP List"));
     TFrameBase::InitPage();
 }
+
+plat::LRESULT TFrameWPSSiteSurvey::WndProc(plat::Message& msg) {
+    survey_->HandleMessage(msg);
+    return TFrameBase::WndProc(msg);
+}
+
+void TFrameWPSSiteSurvey::BtnRefreshClick() {
+    DebugPrint("TFrameWPSSiteSurvey::BtnRefreshClick(TObject *Sender)");
+    survey_->StartSurvey();
+}
+
+QString TFrameWPSSiteSurvey::SelectedSSID() const { return survey_->SelectedSSID(); }
+
+bool TFrameWPSSiteSurvey::SelectedEntry(SurveyEntry& entry) const { return survey_->SelectedEntry(entry); }

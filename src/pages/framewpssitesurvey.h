@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/framebase.h"
+#include "protocol/records.h"
 
+class CSurveyList;
 namespace Ui {
 class TFrameWPSSiteSurvey;
 }
@@ -16,13 +18,21 @@ public:
     explicit TFrameWPSSiteSurvey(QWidget* parent = nullptr);
     ~TFrameWPSSiteSurvey() override;
     void InitPage() override;
+    plat::LRESULT WndProc(plat::Message& msg) override;
 
     // 0: networks offering WPS only; otherwise all networks.
     int Tag = 0;
+
+    void BtnRefreshClick();
+    // The selected row's SSID as shown, empty when no row is selected.
+    QString SelectedSSID() const;
+    // A copy of the selected row's entry; false when no row is selected.
+    bool SelectedEntry(SurveyEntry& entry) const;
 
 private:
     // The dialog places the frame's Refresh button in its own button row.
     friend class TFormWPSSurvey;
 
     std::unique_ptr<Ui::TFrameWPSSiteSurvey> ui;
+    CSurveyList* survey_;
 };

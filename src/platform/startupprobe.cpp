@@ -49,6 +49,36 @@ private:
 
 }  // namespace
 
+void WhenShownAndIdle(QWidget* window, std::function<void()> work) {
+    if (!window) return;
+    struct IdleAfterPaint : QObject {
+        IdleAfterPaint(QWidget* w, std::function<void()> f) : QObject(w), window(w), work(std::move(f)) {
+            w->installEventFilter(this);
+        }
+        bool eventFilter(QObject* obj, QEvent* e) override {
+            if (obj != window || e->type() != QEvent::Paint || painted) return false;
+            painted = true;
+            window->removeEventFilter(this);
+            // Three rounds of zero timers: the probe above calls the window
+            // idle after two, so the work starts only once it is.
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    QTimer::singleShot(0, this, [this] {
+                        const std::function<void()> f = std::move(work);
+                        deleteLater();
+                        f();
+                    });
+                });
+            });
+            return false;
+        }
+        QWidget* window;
+        std::function<void()> work;
+        bool painted = false;
+    };
+    new IdleAfterPaint(window, std::move(work));
+}
+
 void ArmStartupProbe(QWidget* window) {
     if (window) new Probe(window);
 }

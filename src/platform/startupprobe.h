@@ -3,6 +3,8 @@
 // and the event loop has run dry, print how long the process took to get
 // there and how much memory it holds, then quit.
 
+#include <functional>
+
 class QWidget;
 
 namespace plat {
@@ -16,5 +18,10 @@ void ArmStartupProbe(QWidget* window);
 double MillisecondsSinceProcessStart();
 // Resident set size of this process in KiB (VmRSS), or -1.
 long ResidentKiB();
+
+// Runs `work` once, after `window` has been painted and the event loop has
+// run dry (the moment the probe reports): work the user does not see yet
+// waits until the window is up and idle.
+void WhenShownAndIdle(QWidget* window, std::function<void()> work);
 
 }  // namespace plat

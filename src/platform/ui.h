@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -23,19 +24,33 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// The page of a print job, in the printer's device units: text is placed
+// by its top-left corner.
+class PrintCanvas {
+public:
+    virtual ~PrintCanvas() = default;
+    virtual void setFontSize(int points) = 0;
+    // One line of text at (x, y); a tab in it is expanded, not drawn.
+    virtual void textOut(int x, int y, const QString& text) = 0;
+    // Height of that text's line in the current font.
+    virtual int textHeight(const QString& text) = 0;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Modal message box; returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int messageBox(QWidget* parent, const QString& text, const QString& caption,
                            unsigned flags) = 0;
-    // Save dialog; empty result when cancelled.
-    virtual QString getSaveFileName(QWidget* parent, const QString& caption,
-                                    const QString& suggestedName, const QString& filter) = 0;
-    // Print dialog followed by printing the lines with the given point size;
-    // false when cancelled or when printing failed.
-    virtual bool printLines(QWidget* parent, const QString& documentTitle,
-                            const QStringList& lines, int pointSize) = 0;
+    // Save dialog; empty result when cancelled. A name typed without an
+    // extension gets defaultSuffix. The dialog itself never asks about an
+    // existing file: the caller does, so that the question is its own.
+    virtual QString getSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
+                                    const QString& filter, const QString& defaultSuffix = QString()) = 0;
+    // Print dialog; when confirmed, one document on the chosen printer drawn
+    // by draw. False when cancelled or when the document could not be made.
+    virtual bool print(QWidget* parent, const QString& documentTitle,
+                       const std::function<void(PrintCanvas&)>& draw) = 0;
 };
 
 // What the desktop shell does for the product: documents, folders, web

@@ -131,3 +131,37 @@ TEST(FormRes, ReplacementsComeFromResPath) {
     TFormRes beside;
     EXPECT_EQ(beside.ImgBtnN.size(), QSize(10, 8));
 }
+
+TEST(FormRes, LauncherPicturesFirstTheRestWhenAskedFor) {
+    // Start-up draws only what the launcher shows; the rest, replacements
+    // included, comes with LoadRest, the same as when drawn at once.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("skin"));
+    QImage mine(10, 8, QImage::Format_RGB32);
+    mine.fill(0x00FF00);
+    ASSERT_TRUE(mine.save(dir.filePath("skin/mine.png")));
+    LoadSettings(dir, "[Product]\nRes_Path=skin\n[FormRes_TImage]\nImgBtnN=mine.png\nImgBtnExitN=mine.png\n");
+    const std::set<QString> launcher = {
+        "ImgBGAutorun", "ImgBtnSetupWizardN", "ImgBtnSetupWizardD", "ImgBtnUGN",    "ImgBtnUGD",
+        "ImgBtnProductRegN", "ImgBtnProductRegD", "ImgBtnExitN",  "ImgBtnExitD",  "ImgBtnUG_UGN",
+        "ImgBtnUG_UGD",      "ImgBtnUG_QIGN",     "ImgBtnUG_QIGD"};
+    TFormRes all;
+    TFormRes staged(nullptr, TFormRes::Pictures::Launcher);
+    for (const QString& name : TFormRes::ImageNames()) {
+        if (launcher.count(name))
+            EXPECT_EQ(*staged.Image(name), *all.Image(name)) << name.toStdString();
+        else
+            EXPECT_TRUE(staged.Image(name)->isNull()) << name.toStdString();
+    }
+    EXPECT_TRUE(staged.ImgsType.isEmpty());
+    EXPECT_EQ(staged.ImgBtnExitN.size(), QSize(10, 8));
+
+    staged.LoadRest();
+    for (const QString& name : TFormRes::ImageNames())
+        EXPECT_EQ(*staged.Image(name), *all.Image(name)) << name.toStdString();
+    EXPECT_EQ(staged.ImgBtnN.size(), QSize(10, 8));
+    ASSERT_EQ(staged.ImgsType.size(), all.ImgsType.size());
+    staged.ImgBtnN = QImage();
+    staged.LoadRest();  // once only
+    EXPECT_TRUE(staged.ImgBtnN.isNull());
+}

@@ -8,6 +8,9 @@
 // With KLV_PAGE_SHOTS=<folder> the pages are also saved there as pictures.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <map>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -518,7 +521,7 @@ TEST_F(PagesLayoutTest, EditBoxesTakeNoMoreThanTheirFields) {
         int maxLength;
     };
     const Case cases[] = {
-        {SubPage("FrameWlProfSSID1"), "EdtSSID", 32},    {SubPage("FrameWlProfSecurity1"), "EdtKey1", 10},
+        {SubPage("FrameWlProfSecurity1"), "EdtKey1", 10},
         {SubPage("FrameWlProfWEP1"), "EdtKey1", 10},     {SubPage("FrameWlProfPSK1"), "EdtPassphrase", 64},
         {Make<TFrameWPSMethod>(), "EdtSSID", 32},        {Make<TFrameWPSMethod>(), "EdtPBCSSID", 32},
         {Make<TFrameWPSMethod>(), "EdtPIN", 8},          {Make<TFrameAdhocMode>(), "EdtSSID", 32},
@@ -530,8 +533,13 @@ TEST_F(PagesLayoutTest, EditBoxesTakeNoMoreThanTheirFields) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->maxLength(), c.maxLength);
     }
-    // The pre-shared key box of the security page has no limit of its own.
+    // The SSID page's limit is 32 bytes (typed names are cut at a whole
+    // character), which its box keeps as the user types.
     QWidget holder;
+    auto* ssid = SubPage("FrameWlProfSSID1")(&holder)->findChild<QLineEdit*>("EdtSSID");
+    QTest::keyClicks(ssid, QString(40, 'a'));
+    EXPECT_EQ(ssid->text(), QString(32, 'a'));
+    // The pre-shared key box of the security page has no limit of its own.
     EXPECT_GE(SubPage("FrameWlProfSecurity1")(&holder)->findChild<QLineEdit*>("EdtPassphrase")->maxLength(), 64);
     // The PIN box takes digits only.
     auto* pin = Make<TFrameWPSMethod>()(&holder)->findChild<QLineEdit*>("EdtPIN");
@@ -631,13 +639,29 @@ TEST_F(PagesLayoutTest, PageButtonsPostTheirRequests) {
     // The pages that are only a layout have no handlers at all.
     for (auto make : {Make<TFrameWlConfig>(), Make<TFrameAdhocMode>()})
         for (const char* b : {"BtnExit", "BtnBack", "BtnNext"}) cases.push_back({make, b, none});
+    // Pages whose Next checks what was typed get input that passes; the
+    // confirmation's Next writes to the device, which is not there.
+    const std::map<QString, std::pair<const char*, QString>> input = {
+        {"TFrameWlProfSSID", {"EdtSSID", "HomeNet"}},
+        {"TFrameWlProfWEP", {"EdtKey1", "abcde"}},
+        {"TFrameWlProfPSK", {"EdtPassphrase", "pass phrase"}},
+    };
     for (const Case& c : cases) {
         QWidget holder;
         TFrameBase* page = c.make(&holder);
         SCOPED_TRACE(page->pageClassName().toStdString() + "." + c.button);
+        auto posted = c.posted;
+        if (std::string(c.button) == "BtnNext") {
+            if (auto it = input.find(page->pageClassName()); it != input.end())
+                page->findChild<QLineEdit*>(it->second.first)->setText(it->second.second);
+            if (page->pageClassName() == "TFrameWlProfConfirm") {
+                dialogs().expectMessage("Unable to connect to the device.");
+                posted = none;
+            }
+        }
         takeRequests();
         page->findChild<QAbstractButton*>(c.button)->click();
-        EXPECT_EQ(takeRequests(), c.posted);
+        EXPECT_EQ(takeRequests(), posted);
     }
 }
 
@@ -744,8 +768,12 @@ TEST_F(PagesLayoutTest, ProfileHoldsItsSubPagesAndShowsTheSsidPageFirst) {
     EXPECT_TRUE(container->FrameWlProfConfirm1->isHidden());
     EXPECT_EQ(container->FrameWlProfSSID1->PrevPage, container->FrameWlProfConfirm1);
 
-    // For now the window leaves the container in either direction.
-    EXPECT_TRUE(container->Step(true));
+    // Next walks to the security sub-page; Back returns, and from the SSID
+    // sub-page leaves the container.
+    EXPECT_FALSE(container->Step(true));
+    EXPECT_EQ(container->CurSubPage, container->FrameWlProfSecurity1);
+    EXPECT_FALSE(container->Step(false));
+    EXPECT_EQ(container->CurSubPage, container->FrameWlProfSSID1);
     EXPECT_TRUE(container->Step(false));
 }
 

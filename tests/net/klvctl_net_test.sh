@@ -93,7 +93,7 @@ has "WPS done"
 k 0 wps pin --ssid HomeNet --password pw --json
 [ "$(field "d['result']+' '+d['events'][-1]['text']")" = "connected Configured" ] || fail "wps pin: $(cat "$tmp/out")"
 
-k 0 set-mode bridge --password pw
+k 0 set-mode ap-client --password pw
 k 0 get-mode --password pw
 has "DeviceMode        2 (AP Client)"
 k 0 set-mode ap --password pw

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstring>
@@ -27,7 +28,13 @@
 #include "pages/framechangepswd.h"
 #include "pages/framedevlist.h"
 #include "pages/framepassword.h"
+#include "pages/formwpssurvey.h"
 #include "pages/framesetwlmethod.h"
+#include "pages/framewlprofconfirm.h"
+#include "pages/framewlprofile.h"
+#include "pages/framewlprofsecurity.h"
+#include "pages/framewlprofssid.h"
+#include "pages/surveylist.h"
 #include "pagectl.h"
 #include "platform/net.h"
 #include "protocol/formudp.h"
@@ -41,6 +48,7 @@ QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
+const QString kErConnect = "Unable to connect to the device.";
 
 class WizardRunTest : public SimTest {
 protected:
@@ -56,10 +64,57 @@ protected:
         return false;
     }
 
+    // The page where the run ends: the wireless setup-method page, or the
+    // success page after the manual wireless setup.
+    TFrameBase* goal() const { return manualPath ? FormMain->Nav.Pages.Success : FormMain->Nav.Pages.SetWlMethod; }
+    TFrameWlProfile* profile() const { return static_cast<TFrameWlProfile*>(FormMain->Nav.Pages.WlProfile); }
+
+    // The survey dialog: wait for the list, pick the home network, or
+    // survey again when it is not there.
+    void actOnSurvey(TFormWPSSurvey& d) {
+        auto* list = Ctl<TSortListView>(&d, "SurveyList");
+        if (!Ctl<QWidget>(&d, "PlSearch")->isHidden()) return;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->text(SURVEY_COL_SSID) == "HomeNet") {
+                list->setCurrentItem(list->topLevelItem(i));
+                Ctl<QAbstractButton>(&d, "BtnSelect")->click();
+                return;
+            }
+        }
+        if (Ctl<QWidget>(&d, "BtnRefresh")->isEnabled()) Ctl<QAbstractButton>(&d, "BtnRefresh")->click();
+    }
+    // The manual wireless setup, sub-page by sub-page.
+    void actOnProfile() {
+        TFrameWlProfile* box = profile();
+        TFrameBase* sub = box->CurSubPage;
+        if (sub == box->FrameWlProfSSID1) {
+            if (Ctl<QLineEdit>(sub, "EdtSSID")->text() != "HomeNet")
+                Ctl<QAbstractButton>(sub, "BtnSelect")->click();  // returns when the dialog closes
+            else
+                Ctl<QAbstractButton>(sub, "BtnNext")->click();
+        } else if (sub == box->FrameWlProfSecurity1) {
+            Ctl<QLineEdit>(sub, "EdtPassphrase")->setText("correct horse battery");
+            Ctl<QAbstractButton>(sub, "BtnNext")->click();
+        } else if (sub == box->FrameWlProfConfirm1) {
+            if (!savedAndPrinted) {
+                savedAndPrinted = true;
+                dialogs().expectSaveFile(dir.filePath("summary.txt"));
+                Ctl<QAbstractButton>(sub, "BtnSave")->click();
+                dialogs().expectPrint(true);
+                Ctl<QAbstractButton>(sub, "BtnPrint")->click();
+            }
+            Ctl<QAbstractButton>(sub, "BtnNext")->click();  // Connect
+        }
+    }
+
     // What the user does when the wizard waits for them; called every 300
     // virtual milliseconds while the wizard runs.
     void actAsUser(klvdev::SimDevice& dev) {
         TFrameBase* page = FormMain->CurPage;
+        if (TFormWPSSurvey* d = profile()->FrameWlProfSSID1->SurveyDialog()) {
+            actOnSurvey(*d);
+            return;
+        }
         if (progressShown() || !FormMain->isVisible()) return;
         if (world().now() > kGiveUpMs) page = nullptr;
         if (visited.empty() || visited.back() != page) visited.push_back(page);
@@ -84,20 +139,29 @@ protected:
             Ctl<QLineEdit>(page, "EdtPassword")->setText("n3wPass");
             Ctl<QLineEdit>(page, "EdtRetypePswd")->setText("n3wPass");
             Ctl<QAbstractButton>(page, "BtnChangePswd")->click();
-        } else if (page == FormMain->Nav.Pages.SetWlMethod || !page) {
+        } else if (page == goal() || !page) {
             // Arrived (or given up): leave the wizard, which ends the program.
-            reachedWithKey = page == FormMain->Nav.Pages.SetWlMethod ? g_Var.Password : std::string("-");
+            reachedWithKey = page == goal() ? g_Var.Password : std::string("-");
             loggedInOnArrival = FormUDP->LoggedIn;
             done = true;
             dialogs().expectMessage(kExit, plat::IDYES);
             plat::PostMessage(plat::MainWindow(), UM_PAGE, PAGE_EXIT, 0);
+        } else if (page == FormMain->Nav.Pages.SetWlMethod) {
+            Ctl<QRadioButton>(page, "RBtnManual")->click();
+            Ctl<QAbstractButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->Nav.Pages.SetupMethod || page == FormMain->Nav.Pages.UnplugDevice) {
+            Ctl<QAbstractButton>(page, "BtnNext")->click();  // DHCP; unplugged
+        } else if (page == FormMain->Nav.Pages.WlProfile) {
+            actOnProfile();
         }
     }
     void userEvery300ms(klvdev::SimDevice& dev) {
         world().schedule(300, [this, &dev] {
             if (done) return;
-            actAsUser(dev);
+            // The next look is due before acting: an action may open a
+            // dialog whose loop waits for the user.
             userEvery300ms(dev);
+            actAsUser(dev);
         });
     }
 
@@ -106,6 +170,8 @@ protected:
     std::vector<std::unique_ptr<klvdev::SimDevice>> devices;
     std::vector<TFrameBase*> visited;
     int refreshes = 0;
+    bool manualPath = false;
+    bool savedAndPrinted = false;
     bool done = false;
     std::string reachedWithKey;
     bool loggedInOnArrival = false;
@@ -158,5 +224,57 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
 
     // The only boxes were the two that ask the user to try again.
     for (const QString& text : dialogs().unexpected) EXPECT_TRUE(text == kErLogin || text == kErChange) << text.toStdString();
+    dialogs().unexpected.clear();
+}
+
+TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan) {
+    manualPath = true;
+    const int seg = lan().addSegment();
+    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
+    auto state = klvdev::DeviceState::Example(1);
+    state.password = "admin";
+    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
+    klvdev::SimDevice& dev = *devices.back();
+    lan().faults.loss = 0.2;
+
+    QFile ini(dir.filePath("Setup.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
+    ini.close();
+    g_Var.Load(dir.filePath("Setup"));
+    CreateApplicationWindows();
+    FormAutorun->show();
+    world().runUntilIdle();
+
+    userEvery300ms(dev);
+    launcherButton("BtnSetupWizard")->click();
+
+    ASSERT_TRUE(done);
+    std::vector<TFrameBase*> order;
+    for (TFrameBase* p : visited)
+        if (order.empty() || order.back() != p) order.push_back(p);
+    const WizardPages& pages = FormMain->Nav.Pages;
+    EXPECT_EQ(order, (std::vector<TFrameBase*>{pages.DevList, pages.Password, pages.ChangePswd, pages.SetWlMethod,
+                                               pages.SetupMethod, pages.WlProfile, pages.UnplugDevice, pages.Success}))
+        << "gave up after " << world().now() << " ms";
+
+    // The device holds the network that was chosen, with its key, on DHCP.
+    EXPECT_EQ(dev.state().station.ssid, "HomeNet");
+    EXPECT_EQ(dev.state().station.security, klv::SEC_WPA);
+    EXPECT_EQ(dev.state().station.wpaPsk, "correct horse battery");
+    EXPECT_EQ(dev.state().station.wpaMode, klv::WPA_MODE_WPA2);  // from the survey
+    EXPECT_TRUE(dev.state().dhcp);
+
+    QFile saved(dir.filePath("summary.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(),
+              "Network Settings\n\tDHCP enable\nWireless Profile\n\tSSID HomeNet\n"
+              "\tWireless Mode: 2.4GHz 802.11 b/g/n mixed mode\n\tSecurity Mode: WPA-PSK\n"
+              "\tWPA Mode: WPA2 Only\n\tCipher Type: AES\n\tKey: correct horse battery\n");
+    ASSERT_EQ(dialogs().printed.size(), 1u);
+    EXPECT_EQ(dialogs().printed[0].size(), 9u);
+
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();
     dialogs().unexpected.clear();
 }

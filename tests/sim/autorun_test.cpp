@@ -6,11 +6,17 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "app/formmain.h"
+#include "app/formres.h"
 #include "app/globalvar.h"
 #include "app/startup.h"
 #include "controls/imagebtn.h"
@@ -18,8 +24,10 @@
 #include "guiapp.h"
 #include "pagectl.h"
 #include "app/formautorun.h"
+#include "pages/formwpssurvey.h"
 #include "pages/framesuccess.h"
 #include "pages/frametutorial.h"
+#include "protocol/formudp.h"
 #include "protocol/udpdefs.h"
 #include "simtest.h"
 
@@ -30,8 +38,15 @@ QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(
 
 class AutorunTest : public SimTest {
 protected:
-    void SetUp() override { ini.clear(); }
+    // The program is started from another folder, as a desktop does; the
+    // names of the settings file must not be looked for there.
+    void SetUp() override {
+        ini.clear();
+        startedIn = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+    }
     void TearDown() override {
+        QDir::setCurrent(startedIn);
         DestroyApplicationWindows();
         SimTest::TearDown();
     }
@@ -44,7 +59,13 @@ protected:
         world().runUntilIdle();
     }
     void write(const QString& name, const QByteArray& bytes, bool executable = false) {
-        QFile f(dir.filePath(name));
+        writeIn(dir, name, bytes, executable);
+    }
+    // The same name in the folder the program was started from.
+    void decoy(const QString& name) { writeIn(elsewhere, name, "decoy"); }
+    void writeIn(const QTemporaryDir& in, const QString& name, const QByteArray& bytes, bool executable = false) {
+        QDir().mkpath(QFileInfo(in.filePath(name)).absolutePath());
+        QFile f(in.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
@@ -57,6 +78,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QString startedIn;
     QByteArray ini;
 };
 
@@ -86,37 +109,75 @@ TEST_F(AutorunTest, GuideMenuOpensAndClosesMovingTheLowerButtons) {
     EXPECT_EQ(launcherButton("BtnExit")->geometry(), QRect(335, 304, 198, 33));
 }
 
-TEST_F(AutorunTest, RegistrationPageAndQuickGuideGoToTheShellUnchanged) {
+TEST_F(AutorunTest, DocumentButtonsOpenWhatTheSettingsNameBesideTheProgram) {
+    for (const char* f : {"qig.pdf", "docs/qig.pdf", "reg.html", "QIG/steps.pdf", "qig.xyz"}) {
+        write(f, "doc");
+        decoy(f);
+    }
+    decoy("missing.pdf");  // only in the folder the program was started from
+    const QString absolute = elsewhere.filePath("reg.html");
     start();
-    launcherButton("BtnProductReg")->click();  // none configured: nothing
-    launcherButton("BtnUG_QIG")->click();      // default "QIG", relative
-    EXPECT_TRUE(shell().opened.isEmpty());
-    EXPECT_EQ(shell().explored, QStringList{"QIG"});
+    // The desktop has programs for documents and pages, none for ".xyz".
+    shell().association = [](const QString& f) { return f.endsWith(".xyz") ? QString() : QString("viewer"); };
+    const QString kNotOpened = "Unable to open the following document or web page:\n\n";
+    struct Case {
+        QByteArray ini;
+        bool qig;        // the quick-guide sub-button, else Product Registration
+        QString target;  // what the desktop gets; empty: nothing
+        bool reported;   // a message names the target
+    };
+    const Case cases[] = {
+        {"", true, path("QIG"), false},  // the default: a folder beside the program
+        {"QIG=qig.pdf", true, path("qig.pdf"), false},
+        {"QIG=docs\\qig.pdf", true, path("docs/qig.pdf"), false},  // written for the disc
+        {"QIG=missing.pdf", true, "", true},
+        {"QIG=qig.xyz", true, "", true},  // there, but nothing opens it
+        {"", false, "", false},  // no registration page: nothing at all
+        {"ProductReg=reg.html", false, path("reg.html"), false},
+        {"ProductReg=" + absolute.toUtf8(), false, absolute, false},
+        {"ProductReg=http://register.example/klv", false, "http://register.example/klv", false},
+        {"ProductReg=www.example.com/reg", false, "www.example.com/reg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini.toStdString());
+        write("Setup.ini", "[Product]\n" + c.ini + "\n");  // read anew on every click
+        shell().opened.clear();
+        shell().explored.clear();
+        const QString tried = path(c.ini.mid(c.ini.indexOf('=') + 1));
+        if (c.reported) dialogs().expectMessage(kNotOpened + tried);
+        launcherButton(c.qig ? "BtnUG_QIG" : "BtnProductReg")->click();
+        const QStringList& got = c.qig ? shell().explored : shell().opened;
+        EXPECT_EQ(got, c.target.isEmpty() ? QStringList{} : QStringList{c.target});
+        EXPECT_TRUE(dialogs().allMet()) << dialogs().report().toStdString();
+    }
 
-    ini = "[Product]\nProductReg=http://register.example/klv\nQIG=docs/qig\n";
-    write("Setup.ini", ini);  // read anew on every click
-    shell().openSucceeds = false;  // the shell's result is ignored
+    // The desktop refuses: the user learns what it was asked to open.
+    shell().openSucceeds = false;
+    write("Setup.ini", "[Product]\nProductReg=reg.html\nQIG=qig.pdf\n");
+    dialogs().expectMessage(kNotOpened + path("reg.html"));
+    dialogs().expectMessage(kNotOpened + path("qig.pdf"));
     launcherButton("BtnProductReg")->click();
     launcherButton("BtnUG_QIG")->click();
-    EXPECT_EQ(shell().opened, QStringList{"http://register.example/klv"});
-    EXPECT_EQ(shell().explored, (QStringList{"QIG", "docs/qig"}));
 }
 
 TEST_F(AutorunTest, UserGuideMissingOrOpened) {
     ini = "[Message]\nER_FILE_UG=Guide not found\n";
+    decoy("guide.pdf");  // only in the folder the program was started from
     start();
-    dialogs().expectMessage("Guide not found");
+    dialogs().expectMessage("Guide not found\n\nNo user guide is named in " + path("Setup.ini") +
+                            " ([Product] UserGuide).");
     launcherButton("BtnUG_UG")->click();
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].caption, "Setup");
     EXPECT_EQ(dialogs().shown[0].flags, unsigned(plat::MB_OK | plat::MB_ICONINFORMATION));
 
     write("Setup.ini", "[Product]\nUserGuide=guide.pdf\nMsgTitle=KLV Setup\n");
-    dialogs().expectMessage(kNoGuide);  // named, but no such file
+    pdfReader(true);
+    dialogs().expectMessage(kNoGuide + "\n\n" + path("guide.pdf"));  // named, but not beside the program
     launcherButton("BtnUG_UG")->click();
+    EXPECT_TRUE(shell().opened.isEmpty());
 
     write("guide.pdf", "%PDF-1.4");
-    pdfReader(true);
     launcherButton("BtnUG_UG")->click();
     EXPECT_EQ(shell().opened, QStringList{path("guide.pdf")});
 }
@@ -175,7 +236,7 @@ TEST_F(AutorunTest, InstallerMissingOrDeclined) {
     dialogs().expectMessage(kInstall, plat::IDNO);
     launcherButton("BtnUG_UG")->click();
     dialogs().expectMessage(kInstall, plat::IDYES);
-    dialogs().expectMessage(kNoInstaller);
+    dialogs().expectMessage(kNoInstaller + "\n\n" + path("missing.exe"));
     launcherButton("BtnUG_UG")->click();
     EXPECT_TRUE(shell().started.isEmpty());
     EXPECT_TRUE(shell().opened.isEmpty());
@@ -219,6 +280,34 @@ TEST_F(AutorunTest, WizardClosedByBackShowsLauncherAgainAndExitEndsProgram) {
     EXPECT_TRUE(a->Closed());
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(dialogs().shown.at(0).flags & 0x0F, unsigned(plat::MB_YESNO));
+}
+
+TEST_F(AutorunTest, LauncherFirstThenTheWizardBuiltWholeBeforeItOpens) {
+    // Start-up shows the launcher before the wizard exists; pressed before
+    // the wizard was built in the background, the button builds it, every
+    // page created and initialised, before the wizard opens.
+    write("Setup.ini", ini);
+    g_Var.Load(dir.filePath("Setup"));
+    CreateLauncherWindow();
+    FormAutorun->show();
+    world().runUntilIdle();
+    EXPECT_EQ(FormMain, nullptr);
+    EXPECT_EQ(FormUDP, nullptr);
+    EXPECT_FALSE(FormRes->ImgBGAutorun.isNull());
+    EXPECT_TRUE(FormRes->ImgBGMain.isNull());
+
+    bool builtBeforeShown = false;
+    world().schedule(100, [&] {
+        builtBeforeShown = FormMain->isVisible() && FormMain->Pages().size() == 20 && FormUDP && FormWPSSurvey &&
+                           FormMain->CurPage == FormMain->Nav.Pages.Tutorial;
+        Ctl<QAbstractButton>(FormMain->Nav.Pages.Tutorial, "BtnBack")->click();
+    });
+    launcherButton("BtnSetupWizard")->click();
+    EXPECT_TRUE(builtBeforeShown);
+    EXPECT_FALSE(FormRes->ImgBGMain.isNull());
+    TFormMain* const built = FormMain;
+    CreateWizardWindows();  // the background step, now late: nothing more
+    EXPECT_EQ(FormMain, built);
 }
 
 TEST_F(AutorunTest, ClosingTheWizardWindowAsksLikeExit) {
@@ -325,4 +414,44 @@ TEST_F(AutorunTest, WindowsTakeCaptionsAndLayoutFromSettings) {
     }
     EXPECT_EQ(FormMain->Pages().size(), 20);
     EXPECT_EQ(FormMain->size(), QSize(600, 450));
+}
+
+// Every text a window shows: captions of labels, buttons and group boxes.
+static QStringList ShownTexts(QWidget* root) {
+    QStringList texts;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+    }
+    return texts;
+}
+
+TEST_F(AutorunTest, ShippedSettingsNameNoOtherProduct) {
+    // The built-in texts of two pages name other products; the settings
+    // file that ships with the program gives them the KLV-520WX's own.
+    QFile shipped(KLV_SOURCE_DIR "/dist/klv-setup.ini");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QRegularExpression product("KLV-[0-9A-Z]+|Quorvane");
+    const struct {
+        QByteArray ini;
+        QStringList foreign;
+    } cases[] = {{"", {"KLV-540WB", "Quorvane"}}, {shipped.readAll(), {}}};
+    for (const auto& c : cases) {
+        ini = c.ini;
+        start();
+        QStringList names;
+        for (QWidget* root : {static_cast<QWidget*>(FormAutorun), static_cast<QWidget*>(FormMain)})
+            for (const QString& t : ShownTexts(root))
+                for (auto m = product.globalMatch(t); m.hasNext();) names << m.next().captured();
+        names.removeAll("KLV-520WX");
+        names.removeDuplicates();
+        names.sort();
+        EXPECT_EQ(names, c.foreign);
+        if (c.foreign.isEmpty()) {
+            EXPECT_EQ(Ctl<QLabel>(FormMain->Nav.Pages.Success, "LbSuccess2")->text(), "Your KLV-520WX is Now Configured");
+            EXPECT_EQ(FormAutorun->windowTitle(), "KLV-520WX Setup Wizard");
+        }
+        DestroyApplicationWindows();
+    }
 }

@@ -57,12 +57,18 @@ protected:
     LogCapture log;
 };
 
+// The likeliest reason when nothing at all answers.
+const std::string kFirewall = "a firewall may be dropping the replies (let UDP datagrams to local port 5433 in)";
+
 }  // namespace
 
 TEST_F(KlvctlTest, DiscoverListsEveryDevice) {
+    // No device is exit 4, as for every other command, with the most
+    // common reason named.
     auto none = run({"discover"});
-    EXPECT_EQ(none.code, klvctl::kNoReply);
+    EXPECT_EQ(none.code, klvctl::kNoDevice);
     EXPECT_NE(none.out.find("(no device answered)"), std::string::npos);
+    EXPECT_EQ(none.err, std::string("klvctl: no device answered the discovery; ") + kFirewall + "\n");
 
     addDevice(1);
     addDevice(2);
@@ -89,10 +95,10 @@ TEST_F(KlvctlTest, TheDeviceMustBeFoundAndUnique) {
         std::vector<std::string> args;
         int devices;
         int code;
-        const char* message;
+        std::string message;
     };
     const std::vector<Case> cases = {
-        {{"get-config"}, 0, klvctl::kNoDevice, "no device answered the discovery"},
+        {{"get-config"}, 0, klvctl::kNoDevice, "no device answered the discovery; " + kFirewall},
         {{"get-config"}, 2, klvctl::kNoDevice, "2 devices answered; choose one with --device: 00:1A:4B:52:00:01"},
         {{"get-config", "--device", "00:1a:4b:52:00:09"}, 2, klvctl::kNoDevice,
          "device 00:1A:4B:52:00:09 did not answer"},
@@ -128,7 +134,7 @@ TEST_F(KlvctlTest, LoginRefusedOrUnanswered) {
     SimDevice& d = addDevice(1, "secret");
     auto r = run({"get-config", "--password", "wrong"});
     EXPECT_EQ(r.code, klvctl::kNoReply);  // the device cannot read the login and stays silent
-    EXPECT_NE(r.err.find("no answer to the login"), std::string::npos);
+    EXPECT_EQ(r.err, "klvctl: no answer to the login: the password may be wrong, or the device unreachable\n");
     d.config().onBadRequest = klvdev::BadRequest::Refuse;
     r = run({"get-config", "--password", "wrong", "--json"});
     EXPECT_EQ(r.code, klvctl::kRefused);
@@ -206,12 +212,12 @@ TEST_F(KlvctlTest, LostRequestIsRepeatedAfterOneNewLogin) {
 TEST_F(KlvctlTest, SetModeLogsInAgainWithoutLoggingOut) {
     SimDevice& d = addDevice(1);
     d.model().fault(Kind::SetMode).lose = 1;
-    auto r = run({"set-mode", "bridge"});
+    auto r = run({"set-mode", "ap-client"});
     ASSERT_EQ(r.code, klvctl::kDone) << r.err;
     EXPECT_EQ(d.state().mode, klvdev::DEVICE_WBRIDGE);
     EXPECT_EQ(d.model().seen(Kind::SetMode), 2);
     EXPECT_EQ(d.model().seen(Kind::Logout), 0);
-    r = run({"set-mode", "bridge", "--json"});
+    r = run({"set-mode", "bridge", "--json"});  // the earlier word still works
     EXPECT_EQ(r.json().toObject()["result"].toString(), "unchanged");
     EXPECT_EQ(d.model().seen(Kind::SetMode), 2);
 }
@@ -345,7 +351,7 @@ TEST_F(KlvctlTest, BadArgumentsSendNothing) {
         {{"set-station", "--ssid", "x", "--security", "none", "--key", "k"}, "does not go with"},
         {{"set-station", "--ssid", "x", "--security", "open"}, "none, wep or wpa"},
         {{"get-config", "--auth", "1"}, "apply to 'set-station' only"},
-        {{"set-mode", "router"}, "'ap' or 'bridge'"},
+        {{"set-mode", "router"}, "'ap' or 'ap-client'"},
         {{"change-password"}, "needs the new password"},
         {{"change-password", ""}, "Please type the new password."},
         {{"change-password", std::string(17, 'p')}, "at most 16"},

@@ -50,34 +50,51 @@ public:
     }
 
     QString getSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                            const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+                            const QString& filter, const QString& defaultSuffix) override {
+        QFileDialog dlg(parent, caption, suggestedName, filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(defaultSuffix);
+        // The caller asks about an existing file itself.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+        return dlg.selectedFiles().constFirst();
     }
 
-    bool printLines(QWidget* parent, const QString& documentTitle, const QStringList& lines,
-                    int pointSize) override {
+    bool print(QWidget* parent, const QString& documentTitle,
+               const std::function<void(PrintCanvas&)>& draw) override {
+        // Without a printer the dialog still offers printing to a PDF file.
         QPrinter printer;
         printer.setDocName(documentTitle);
         QPrintDialog dlg(&printer, parent);
         if (dlg.exec() != QDialog::Accepted) return false;
         QPainter painter;
         if (!painter.begin(&printer)) return false;
-        QFont font = painter.font();
-        font.setPointSize(pointSize);
-        painter.setFont(font);
-        const int lineHeight = painter.fontMetrics().height();
-        const int pageHeight = painter.viewport().height();
-        int y = lineHeight;
-        for (const QString& line : lines) {
-            if (y > pageHeight) {
-                printer.newPage();
-                y = lineHeight;
-            }
-            painter.drawText(0, y, line);
-            y += lineHeight;
-        }
+        PainterCanvas canvas(painter);
+        draw(canvas);
         return painter.end();
     }
+
+private:
+    // Text placed by its top-left corner, tabs expanded, in the printer's
+    // device units.
+    class PainterCanvas : public PrintCanvas {
+    public:
+        explicit PainterCanvas(QPainter& p) : p_(p) {}
+        void setFontSize(int points) override {
+            QFont f = p_.font();
+            f.setPointSize(points);
+            p_.setFont(f);
+        }
+        void textOut(int x, int y, const QString& text) override {
+            p_.drawText(QRect(x, y, p_.device()->width(), textHeight(text)),
+                        Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextDontClip, text);
+        }
+        int textHeight(const QString&) override { return p_.fontMetrics().height(); }
+
+    private:
+        QPainter& p_;
+    };
 };
 
 class RealShell : public Shell {

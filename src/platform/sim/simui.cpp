@@ -35,7 +35,10 @@ int SimDialogs::messageBox(QWidget*, const QString& text, const QString& caption
     return s.answer;
 }
 
-QString SimDialogs::getSaveFileName(QWidget*, const QString&, const QString&, const QString&) {
+QString SimDialogs::getSaveFileName(QWidget*, const QString&, const QString&, const QString& filter,
+                                    const QString& defaultSuffix) {
+    saveFilters << filter;
+    saveSuffixes << defaultSuffix;
     if (saves_.empty()) {
         unexpected << QStringLiteral("<save dialog>");
         return {};
@@ -45,15 +48,33 @@ QString SimDialogs::getSaveFileName(QWidget*, const QString&, const QString&, co
     return p;
 }
 
-bool SimDialogs::printLines(QWidget*, const QString&, const QStringList& lines, int) {
+namespace {
+// Records what a print job draws, with a fixed line height per point.
+class RecordingCanvas : public PrintCanvas {
+public:
+    explicit RecordingCanvas(std::vector<SimDialogs::PrintedText>& out) : out_(out) {}
+    void setFontSize(int points) override { size_ = points; }
+    void textOut(int x, int y, const QString& text) override { out_.push_back({x, y, text, size_}); }
+    int textHeight(const QString&) override { return size_ * SimDialogs::kUnitsPerPoint; }
+
+private:
+    std::vector<SimDialogs::PrintedText>& out_;
+    int size_ = SimDialogs::kDefaultFontSize;
+};
+}  // namespace
+
+bool SimDialogs::print(QWidget*, const QString&, const std::function<void(PrintCanvas&)>& draw) {
     if (prints_.empty()) {
         unexpected << QStringLiteral("<print dialog>");
         return false;
     }
     const bool ok = prints_.front();
     prints_.pop_front();
-    if (ok) printed << lines;
-    return ok;
+    if (!ok) return false;
+    printed.emplace_back();
+    RecordingCanvas canvas(printed.back());
+    draw(canvas);
+    return true;
 }
 
 bool SimShell::open(const QString& target) {

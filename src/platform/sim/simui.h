@@ -30,9 +30,23 @@ public:
     // The next print dialog is confirmed (true) or cancelled.
     void expectPrint(bool confirm);
 
+    // One text output of a simulated print, in printer units.
+    struct PrintedText {
+        int x;
+        int y;
+        QString text;
+        int fontSize;
+        bool operator==(const PrintedText&) const = default;
+    };
+    // The simulated printer's line height: six units per point.
+    static constexpr int kUnitsPerPoint = 6;
+    static constexpr int kDefaultFontSize = 8;
+
     std::vector<Shown> shown;
-    QStringList unexpected;      // texts of boxes nobody expected
-    QList<QStringList> printed;  // lines of each confirmed print
+    QStringList unexpected;                      // texts of boxes nobody expected
+    std::vector<std::vector<PrintedText>> printed;  // each confirmed print job
+    QStringList saveFilters;                     // filter of each save dialog shown
+    QStringList saveSuffixes;                    // default suffix of each
     // Called whenever a box is shown, before it is answered.
     std::function<void(const Shown&)> onShown;
 
@@ -42,8 +56,8 @@ public:
 
     int messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override;
     QString getSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                            const QString& filter) override;
-    bool printLines(QWidget* parent, const QString& documentTitle, const QStringList& lines, int pointSize) override;
+                            const QString& filter, const QString& defaultSuffix) override;
+    bool print(QWidget* parent, const QString& documentTitle, const std::function<void(PrintCanvas&)>& draw) override;
 
 private:
     std::deque<std::pair<QString, int>> messages_;
