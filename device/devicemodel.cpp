@@ -183,6 +183,28 @@ bool DeviceModel::hasSession(uint32_t ip, const Mac& mac) const {
     return std::any_of(sessions_.begin(), sessions_.end(), [&](const Session& s) { return s.ip == ip && s.mac == mac; });
 }
 
+void DeviceModel::expireSessions(uint64_t nowMs) {
+    const auto idle = [&](const Session& s) { return nowMs >= s.lastMs + kSessionIdleLimitMs; };
+    for (const Session& s : sessions_)
+        if (idle(s)) NOTE("  session of " + IpToText(s.ip) + " " + MacText(s.mac) + " ended after being idle");
+    sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), idle), sessions_.end());
+}
+
+void DeviceModel::openSession(uint32_t ip, const Mac& mac, uint16_t port, uint64_t nowMs) {
+    if (Session* s = findSession(ip, mac)) {
+        s->port = port;
+        s->lastMs = nowMs;
+        return;
+    }
+    if (sessions_.size() >= kMaxSessions) {
+        auto oldest = std::min_element(sessions_.begin(), sessions_.end(),
+                                       [](const Session& a, const Session& b) { return a.lastMs < b.lastMs; });
+        NOTE("  session of " + IpToText(oldest->ip) + " " + MacText(oldest->mac) + " ended for a new one");
+        sessions_.erase(oldest);
+    }
+    sessions_.push_back({ip, mac, port, nowMs});
+}
+
 DeviceModel::Session* DeviceModel::findSession(uint32_t ip, const Mac& mac) {
     for (auto& s : sessions_)
         if (s.ip == ip && s.mac == mac) return &s;
@@ -662,6 +684,7 @@ std::optional<std::vector<Outgoing>> DeviceModel::readHeader(const uint8_t* data
     }
     std::memcpy(in.client.data(), data + klv::kOffAddress, 6);
     if (in.client == state_.mac) return std::vector<Outgoing>{};  // our own packet heard back
+    expireSessions(in.nowMs);
     in.opcode = data[klv::kOffOpcode];
     const size_t length = klv::ReadU16(data + klv::kOffLength);
     if (trace) in.from = IpToText(in.ip) + ":" + std::to_string(in.port) + " " + MacText(in.client);
@@ -720,12 +743,7 @@ std::vector<Outgoing> DeviceModel::receiveLogin(Incoming& in) {
         NOTE("  refused (fault refuse)");
         return reply(in, result(in.opcode, false));
     }
-    if (Session* s = findSession(in.ip, in.client)) {
-        s->port = in.port;
-        s->lastMs = in.nowMs;
-    } else {
-        sessions_.push_back({in.ip, in.client, in.port, in.nowMs});
-    }
+    openSession(in.ip, in.client, in.port, in.nowMs);
     Reply r = result(in.opcode, true);
     if (config_.loginPort) {
         const uint8_t p[2] = {uint8_t(config_.loginPort >> 8), uint8_t(config_.loginPort & 0xFF)};

@@ -52,6 +52,12 @@ struct WpsStep {
     bool joins = false;  // the device has joined the network when this is sent
 };
 
+// Sessions a device keeps at once: a login beyond them ends the session
+// used least recently. A session idle this long ends without notice (the
+// time-out event is for connectTimeoutMs).
+inline constexpr size_t kMaxSessions = 16;
+inline constexpr uint64_t kSessionIdleLimitMs = 30ull * 60 * 1000;
+
 struct DeviceConfig {
     ReplyTo replyTo = ReplyTo::Unicast;
     BadRequest onBadRequest = BadRequest::Silent;
@@ -188,6 +194,8 @@ private:
     std::vector<Outgoing> onStationSetConfig(Incoming& in);
 
     Session* findSession(uint32_t ip, const Mac& mac);
+    void expireSessions(uint64_t nowMs);
+    void openSession(uint32_t ip, const Mac& mac, uint16_t port, uint64_t nowMs);
     void note(const std::string& line) const;
     std::vector<Outgoing> badRequest(Kind kind, uint8_t opcode, uint32_t srcIp, uint16_t srcPort, uint16_t localPort,
                                      const char* why);

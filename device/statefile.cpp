@@ -1,16 +1,21 @@
 #include "device/statefile.h"
 
-#include "host/utility.h"
-
+#include <fcntl.h>
 #include <ini.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
+
+#include "host/inilines.h"
+#include "host/utility.h"
 
 namespace klvdev {
 
@@ -340,18 +345,56 @@ int onEntry(void* user, const char* section, const char* name, const char* value
     }
     return 1;
 }
+
+// The whole file, refused unless it is a regular file of a state file's
+// size: a device node such as /dev/zero never ends, and a FIFO may never
+// deliver anything.
+bool readStateFile(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    const std::string tooLarge = path + ": larger than a state file can be (" + std::to_string(kMaxStateFileSize) + " bytes)";
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) error = path + ": not a regular file";
+    if (ok && st.st_size > kMaxStateFileSize) {
+        error = tooLarge;
+        ok = false;
+    }
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) error = path + ": cannot be read";
+            ok = n == 0;
+            break;
+        }
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > static_cast<size_t>(kMaxStateFileSize)) {  // it grew while read
+            error = tooLarge;
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 }  // namespace
 
 bool LoadDeviceFile(const std::string& path, DeviceSetup& setup, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) {
-        error = path + ": cannot be opened";
+    std::string text;
+    if (!readStateFile(path, text, error)) return false;
+    const std::vector<int> tooLong = BlankLongIniLines(text);
+    if (!tooLong.empty()) {
+        error = path + ":" + std::to_string(tooLong.front()) + ": line longer than " +
+                std::to_string(kIniLongestLine) + " bytes";
         return false;
     }
     DeviceSetup work = setup;
     ParseContext ctx{&work, {}};
-    const int rc = ini_parse_file(f, onEntry, &ctx);
-    std::fclose(f);
+    const int rc = ini_parse_string_length(text.data(), text.size(), onEntry, &ctx);
     if (rc != 0) {
         error = path + ":" + std::to_string(rc) + ": " + (ctx.error.empty() ? "not an INI line" : ctx.error);
         return false;

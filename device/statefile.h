@@ -22,8 +22,12 @@ struct DeviceSetup {
 bool ApplySetting(DeviceSetup& setup, const std::string& section, const std::string& key, const std::string& value,
                   std::string& error);
 
+// A state file is a few kilobytes; a larger one is refused.
+inline constexpr long kMaxStateFileSize = 1 << 20;
+
 // Reads a whole file over the setup. False with "file:line: reason" on the
-// first error; a file that cannot be opened says so.
+// first error (a line too long to read whole is one); a file that cannot be
+// opened, is no regular file or is larger than kMaxStateFileSize says so.
 bool LoadDeviceFile(const std::string& path, DeviceSetup& setup, std::string& error);
 
 // Device i (0-based) of a --count run: the base state with the MAC counted

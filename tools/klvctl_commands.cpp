@@ -69,16 +69,21 @@ int Session::cmdGetMode() {
 }
 
 // The write of one press, with its one re-login; a refusal of the request
-// itself ends the command with `refusal`.
-void Session::write(WriteKind kind, int mode, const char* refusal) {
+// itself ends the command with `refusal`. What the device holds is told as
+// far as it is known: accepted is done, even when the read that follows
+// goes unanswered; a request that went out unanswered may have been taken.
+std::string Session::write(WriteKind kind, int mode, const char* refusal) {
     retryArmed_ = true;
     klvflow::DeviceWrite w(e(), kind, retryArmed_, mode);
     runFlow(w, w.Request());
-    if (w.Succeeded()) return;
+    if (w.Succeeded()) return {};
     if (w.Why() == Failure::Refused && w.FailedRequest() == w.Request()) throw Stop{kRefused, refusal};
-    if (w.FailedRequest() == REQ_STATION_GET_CONFIG)
-        throw Stop{kNoReply, "settings accepted, but no answer to the station configuration read"};
-    if (w.FailedRequest() == REQ_GET_CONFIG) throw Stop{kNoReply, "no answer to the configuration request"};
+    if (w.Accepted()) return "the device did not answer the configuration read that follows";
+    if (w.Sent() && w.Why() != Failure::Refused)
+        throw Stop{kNoReply, std::string(w.FailedRequest() == REQ_LOGIN
+                                             ? "the request went unanswered, and so did the login after it"
+                                             : "no answer to the request, also after logging in again") +
+                                 ": whether the device took it is not known"};
     writeFailed(w);
 }
 
@@ -149,11 +154,12 @@ void Session::prepareStation() {
 
 int Session::cmdSetStation() {
     prepareStation();
-    write(WriteKind::SetStation, 0, "the device refused the wireless settings");
+    const std::string note = write(WriteKind::SetStation, 0, "the device refused the wireless settings");
     QJsonObject res;
     res["result"] = "accepted";
     res["station"] = configJson();
-    print(res, "Wireless settings accepted by the device\n");
+    if (!note.empty()) res["note"] = QString::fromStdString(note);
+    print(res, "Wireless settings accepted by the device\n" + (note.empty() ? "" : "(" + note + ")\n"));
     return kDone;
 }
 
@@ -168,10 +174,15 @@ int Session::cmdSetMode() {
         return kDone;
     }
     g_Var.DeviceMode = o_.mode;
-    write(WriteKind::SetMode, g_Var.DeviceMode, "the device refused the mode");
+    const std::string note = write(WriteKind::SetMode, g_Var.DeviceMode, "the device refused the mode");
     res["result"] = "accepted";
     res["DeviceMode"] = g_Var.DeviceMode;
-    print(res, "Mode accepted; the device reports mode " + std::to_string(g_Var.DeviceMode) + "\n");
+    if (!note.empty()) {
+        res["note"] = QString::fromStdString(note);
+        print(res, "Mode accepted (" + note + ")\n");
+    } else {
+        print(res, "Mode accepted; the device reports mode " + std::to_string(g_Var.DeviceMode) + "\n");
+    }
     return kDone;
 }
 
@@ -180,9 +191,14 @@ int Session::cmdChangePassword() {
     std::optional<std::string> otherKey;
     klvflow::ChangePassword change(e(), o_.newPassword, retryArmed, changed, otherKey);
     runFlow(change);
-    if (!change.Succeeded()) {
-        if (change.Why() == Failure::NotSent) throw Stop{kUsage, "the new password is too long"};
-        const int lost = change.FailedRequest();
+    using Outcome = klvflow::ChangePassword::Outcome;
+    if (!change.Succeeded() && change.Why() == Failure::NotSent) throw Stop{kUsage, "the new password is too long"};
+    const int lost = change.FailedRequest();
+    if (!change.Succeeded() && change.Result() == Outcome::Unknown)
+        throw Stop{kNoReply,
+                   "It is not known whether the password was changed: the device took neither password after "
+                   "the change went unanswered. Try the new password first, then the old one."};
+    if (!change.Succeeded() && change.Result() == Outcome::Unchanged) {
         std::string why;
         if (change.Why() == Failure::Refused)
             why = lost == REQ_CHANGE_PSWD ? "the device refused it" : "the login was refused";
@@ -190,11 +206,19 @@ int Session::cmdChangePassword() {
             why = lost == REQ_CHANGE_PSWD ? "no answer to the change request"
                   : lost == REQ_LOGIN     ? kLoginUnanswered
                                           : "no answer to the configuration read";
-        throw Stop{change.Why() == Failure::Refused ? kRefused : kNoReply, "Unable to change password. (" + why + ")"};
+        throw Stop{change.Why() == Failure::Refused ? kRefused : kNoReply,
+                   "Unable to change password. (" + why + "; the device keeps the old password)"};
     }
+    // Changed, even when what follows the change went unanswered.
     QJsonObject res;
     res["result"] = "changed";
-    print(res, "Password changed; the device now takes the new password\n");
+    std::string text = "Password changed; the device now takes the new password\n";
+    if (!change.Succeeded()) {
+        const std::string after = lost == REQ_LOGIN ? "the login with the new password" : "the configuration read";
+        res["note"] = QString::fromStdString("no answer to " + after + " that follows the change");
+        text += "(the device did not answer " + after + " that follows it)\n";
+    }
+    print(res, text);
     return kDone;
 }
 
@@ -290,14 +314,26 @@ int Session::wpsResult(const klvflow::WpsRun& run, const QJsonArray& reported) {
         case Failure::WpsFailed:
             return finish("failed", kRefused,
                           run.LastStatus() == klv::WPS_IDLE ? "WPS failed: the device went idle" : "WPS failed");
-        case Failure::TimeLimit: return finish("timeout", kNoReply, "No end of the WPS run within 180 s");
+        case Failure::TimeLimit:
+            return finish("timeout", kNoReply,
+                          "No end of the WPS run within 180 s: whether the device joined the network is not known");
         case Failure::Refused:
             if (request == REQ_WPS_PBC || request == REQ_WPS_PIN)
                 return finish("refused", kRefused, "The device refused the WPS request");
             break;
         case Failure::NoReply:
+            // "Configured" says the device has joined; only the read after it was lost.
+            if (request == REQ_STATION_GET_CONFIG && run.LastStatus() == klv::WPS_CONFIGURED)
+                return finish("connected", kDone,
+                              "WPS done: the device has joined the network (it did not answer the station "
+                              "configuration read that follows)");
             if (request == REQ_STATION_GET_CONFIG)
-                return finish("timeout", kNoReply, "No answer to the station configuration read");
+                return finish("timeout", kNoReply,
+                              "No answer to the station configuration read: whether the device joined the "
+                              "network is not known");
+            if (request == REQ_WPS_PBC || request == REQ_WPS_PIN || run.Sent())
+                return finish("timeout", kNoReply,
+                              "No answer to the WPS request: whether the device started WPS is not known");
             break;
         default: break;
     }

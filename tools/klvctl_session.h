@@ -73,7 +73,9 @@ private:
     int cmdWps();
     void prepareStation();
     int wpsResult(const klvflow::WpsRun& run, const QJsonArray& reported);
-    void write(klvflow::WriteKind kind, int mode, const char* refusal);
+    // Returns, for a write the device accepted but whose read that follows
+    // went unanswered, a note saying so; empty when all went through.
+    std::string write(klvflow::WriteKind kind, int mode, const char* refusal);
 
     // ---- output ----
     QJsonObject configJson() const;

@@ -3,18 +3,23 @@
 // do: sections and keys are case-insensitive, ';' and '#' start comment
 // lines, values are trimmed and one pair of surrounding quotes is removed,
 // the first of repeated keys wins, and every lookup reads the file as it is
-// now. A lock serialises lookups; a bulk pass takes it once around many.
+// now (parsed again only when it has changed). Lines are read whole; a line
+// too long to read is left out with a log line naming it, never split. A lock
+// serialises lookups; a bulk pass takes it once around many.
 
 #include <QString>
 #include <memory>
 #include <mutex>
+
+struct IniContent;
 
 class CThreadIni;
 
 // The reader handed out by LockFile: direct lookups without the lock.
 class IniReader {
 public:
-    explicit IniReader(QString fileName) : fileName_(std::move(fileName)) {}
+    explicit IniReader(QString fileName);
+    ~IniReader();
     const QString& fileName() const { return fileName_; }
     // found is set when the key exists (even with an empty value).
     QString ReadString(const QString& section, const QString& key, const QString& def, bool* found = nullptr) const;
@@ -22,7 +27,11 @@ public:
     int ReadInteger(const QString& section, const QString& key, int def) const;
 
 private:
+    // The file's entries as of now: the last parse while the file is unchanged.
+    const IniContent& content() const;
+
     QString fileName_;
+    mutable std::unique_ptr<IniContent> content_;
 };
 
 class CThreadIni {

@@ -100,7 +100,17 @@ void TFrameChangePswd::BtnChangePswdClick() {
         PostPage(PAGE_NEXT);
         return;
     }
-    ShowPageMessage(this, "ER_CHANGE_PSWD", QStringLiteral("Unable to change password."));
+    // What the user is told is what the device holds, as far as it is known.
+    if (PswdChanged)
+        ShowPageMessage(this, "ER_CHANGE_PSWD_DONE",
+                        QStringLiteral("The password was changed, but the device did not answer afterwards. "
+                                       "Please try again."));
+    else if (flow_ && flow_->Result() == klvflow::ChangePassword::Outcome::Unknown)
+        ShowPageMessage(this, "ER_CHANGE_PSWD_UNKNOWN",
+                        QStringLiteral("It is not known whether the password was changed. Press Change Password "
+                                       "again: both passwords are tried."));
+    else
+        ShowPageMessage(this, "ER_CHANGE_PSWD", QStringLiteral("Unable to change password."));
     FocusEdit(EdtPassword);
     if (g_Var.NonWorking) PostPage(PAGE_NEXT);
 }

@@ -3,8 +3,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/formprogress.h"
 #include "app/globalvar.h"
-#include "pages/pageskin.h"
+#include "host/debug.h"
+#include "host/utility.h"
+#include "pages/accessutil.h"
+#include "protocol/devicewrite.h"
+#include "protocol/formudp.h"
 #include "ui_framewlmodesel.h"
 
 namespace {
@@ -72,25 +77,119 @@ QPixmap ModePicture(const QSize& size, bool accessPoint) {
 }  // namespace
 
 TFrameWlModeSel::TFrameWlModeSel(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlModeSel>()) {
-    ui->setupUi(this);
+    SetupPage(*ui);
     ui->Image1->setPixmap(ModePicture(ui->Image1->size(), true));
     ui->Image2->setPixmap(ModePicture(ui->Image2->size(), false));
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlModeSel::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlModeSel::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlModeSel::BtnNextClick);
 }
 
 TFrameWlModeSel::~TFrameWlModeSel() = default;
 
 void TFrameWlModeSel::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext});
     // The device starts as an access point until it says otherwise.
     g_Var.DeviceMode = DEVICE_AP;
     ui->RBtnAPMode->setChecked(true);
     TFrameBase::InitPage();
 }
 
-void TFrameWlModeSel::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlModeSel::BtnBackClick() { PostPage(PAGE_BACK); }
-void TFrameWlModeSel::BtnNextClick() { PostPage(PAGE_NEXT); }
+bool TFrameWlModeSel::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
+    // Its reply, arriving with no dialog open, sets the radio buttons.
+    if (direction == DIR_FORWARD && FormUDP) FormUDP->SendGetMode(wait_ms::GetMode);
+    return TFrameBase::EnterPage(fromPage, direction, param);
+}
+
+void TFrameWlModeSel::PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) {
+    ShowDeviceMode();
+    TFrameBase::PageShown(fromPage, direction, param);
+}
+
+void TFrameWlModeSel::ShowDeviceMode() {
+    switch (g_Var.DeviceMode) {
+        case DEVICE_AP:
+            DebugPrint("g_Var.DeviceMode DEVICE_AP");
+            ui->RBtnAPMode->setChecked(true);
+            break;
+        case DEVICE_WBRIDGE:
+            DebugPrint("g_Var.DeviceMode DEVICE_WBRIDGE");
+            ui->RBtnWirelessBridge->setChecked(true);
+            break;
+        default: DebugPrint("g_Var.DeviceMode != DEVICE_AP, DEVICE_WBRIDGE"); break;
+    }
+}
+
+void TFrameWlModeSel::BtnNextClick() {
+    if (progress_) return;  // a mode change is already running
+    if (ui->RBtnAPMode->isChecked() && g_Var.DeviceMode != DEVICE_AP) {
+        g_Var.DeviceMode = DEVICE_AP;
+        ApplyDeviceMode();
+    } else if (ui->RBtnWirelessBridge->isChecked() && g_Var.DeviceMode != DEVICE_WBRIDGE) {
+        g_Var.DeviceMode = DEVICE_WBRIDGE;
+        ApplyDeviceMode();
+    } else {
+        PostPage(PAGE_NEXT);  // the chosen mode is already the device's
+    }
+}
+
+void TFrameWlModeSel::ApplyDeviceMode() {
+    RetryArmed = true;
+    if (FormUDP) {
+        write_ = std::make_unique<klvflow::DeviceWrite>(*FormUDP, klvflow::WriteKind::SetMode, RetryArmed,
+                                                        g_Var.DeviceMode);
+        write_->OnFinished = [this](klvflow::FlowState state) {
+            if (!progress_) return;
+            if (state == klvflow::FlowState::Succeeded) {
+                // What the device reports now, read back after the write.
+                ShowDeviceMode();
+                progress_->setModalResult(MR_SUCCESS);
+            } else {
+                progress_->setModalResult(MR_FAILURE);
+            }
+        };
+    }
+    auto* dialog = new TFormProgress();
+    progress_ = dialog;
+    dialog->Tag = 0;
+    dialog->OnWork = [this] { SetModeStep(); };
+    const int result = dialog->ShowCentered(this);
+    delete dialog;
+    progress_ = nullptr;
+    if (write_ && write_->Running()) write_->Cancel();
+    write_.reset();
+
+    if (result == MR_SUCCESS) {
+        PostPage(PAGE_NEXT);
+        return;
+    }
+    // The page keeps showing the chosen mode, which stays in DeviceMode.
+    ShowPageMessage(this, "ER_CONNECT", QStringLiteral("Unable to connect to the device."));
+    if (g_Var.NonWorking) PostPage(PAGE_NEXT);
+}
+
+void TFrameWlModeSel::SetModeStep() {
+    if (write_)
+        write_->Start();
+    else if (progress_)
+        progress_->setModalResult(MR_FAILURE);
+}
+
+plat::LRESULT TFrameWlModeSel::WndProc(plat::Message& msg) {
+    if (msg.id != UM_UDP_RESPONSE && msg.id != UM_UDP_TIMEOUT) return TFrameBase::WndProc(msg);
+    const int kind = static_cast<int>(msg.wParam);
+    // A station read tells the mode too, whenever it comes.
+    if (msg.id == UM_UDP_RESPONSE && kind == REQ_STATION_GET_CONFIG) {
+        ShowDeviceMode();
+        return 0;
+    }
+    if (!progress_ || !write_) {
+        // The answer to the get-mode of the entry.
+        if (msg.id == UM_UDP_RESPONSE && kind == REQ_GET_CONFIG) ShowDeviceMode();
+        return 0;
+    }
+    write_->Handle(msg);
+    return TFrameBase::WndProc(msg);
+}
+
+void TFrameWlModeSel::BtnBackClick() {
+    // The session ends here; the reply is not awaited.
+    if (FormUDP) FormUDP->SendLogout(0);
+    PostPage(PAGE_BACK);
+}

@@ -66,6 +66,7 @@ MessageTarget* MainWindow() { return core().mainWindow; }
 
 uint32_t GetTickCount() { return CurrentBackend().tickCount(); }
 void Sleep(uint32_t ms) { CurrentBackend().sleep(ms); }
+void SleepPainted(uint32_t ms) { CurrentBackend().sleepPainted(ms); }
 void WaitWithMessages(uint32_t ms) { CurrentBackend().waitWithMessages(ms); }
 
 TimeOfDay LocalTimeOfDay() {

@@ -78,6 +78,11 @@ void WatchTermination();
 int TerminationSignal();
 // Blocks the thread: no message is dispatched meanwhile.
 void Sleep(uint32_t ms);
+// Blocks the program as Sleep does (no message, timer, socket notice or
+// user input is handled until it returns; what came meanwhile is handled
+// afterwards, in order), but windows keep being painted, so the desktop
+// does not take the program for hung.
+void SleepPainted(uint32_t ms);
 // Waits the given time while dispatching messages, timers and socket events.
 void WaitWithMessages(uint32_t ms);
 
@@ -142,6 +147,8 @@ public:
     virtual void watchTermination() {}
     virtual int terminationSignal() { return 0; }
     virtual void sleep(uint32_t ms) = 0;
+    // Without windows to paint, a plain sleep.
+    virtual void sleepPainted(uint32_t ms) { sleep(ms); }
     virtual void waitWithMessages(uint32_t ms) = 0;
     // A message or task was queued: make sure the loop will deliver it.
     virtual void messagePosted() = 0;

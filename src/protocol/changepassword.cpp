@@ -17,6 +17,7 @@ void ChangePassword::Start() {
     old_ = engine().SessionKey();
     // A change accepted by an earlier run is the old key of this one.
     changed_ = false;
+    open_ = false;
     retryAfterRelogin_ = false;
     sendChangeStep();
 }
@@ -110,6 +111,7 @@ void ChangePassword::loginAnswered(Reply reply) {
                 // cause: the next run tries both.
                 otherKey_ = new_;
                 changed_ = false;
+                open_ = true;
                 loginFailed(reply);
             }
             return;

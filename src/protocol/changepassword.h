@@ -12,7 +12,8 @@
 //     (the old key is not taken: one login with the new key settles it);
 //     when neither key is taken, the next press tries both.
 // When the flow ends, the engine's key is the one the device is known to
-// have.
+// have, and Result() tells whether the password was changed, was not, or
+// cannot be known (a failed flow may well have changed it).
 
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ namespace klvflow {
 
 class ChangePassword : public Workflow {
 public:
+    enum class Outcome { Unchanged, Changed, Unknown };
+
     // The owner keeps what outlasts one run (the page: until it is entered
     // again): retryArmed, the one re-login after a lost change; changed,
     // whether the device has accepted this run's password; otherKey, the
@@ -34,6 +37,8 @@ public:
     void Start() override;
     bool Handle(const plat::Message& msg) override;
 
+    // What the device holds after the flow, as far as it could find out.
+    Outcome Result() const { return changed_ ? Outcome::Changed : open_ ? Outcome::Unknown : Outcome::Unchanged; }
     const std::string& OldPassword() const { return old_; }
     const std::string& NewPassword() const { return new_; }
 
@@ -67,6 +72,8 @@ private:
     Step step_ = Step::None;
     // After the re-login with the old key, whether the change is sent again.
     bool retryAfterRelogin_ = false;
+    // Neither password was taken after a change went unanswered.
+    bool open_ = false;
 };
 
 }  // namespace klvflow

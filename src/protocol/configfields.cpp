@@ -34,9 +34,14 @@ struct Field {
     Shape shape;
     uint8_t replies;  // ConfigReply bits
     bool stored;      // false: read and logged, kept nowhere
-    const char* log;  // the detail line, with the value
+    const char* log;  // the detail line, with the value (its text for a secret)
     Ref (*locate)(CDeviceVars&);
+    // A credential: the line shows that it came, never its value.
+    bool secret = false;
 };
+
+// What a secret's detail line shows in place of its value.
+constexpr const char* kMasked = "********";
 
 constexpr uint8_t kMode = static_cast<uint8_t>(ConfigReply::Mode);
 constexpr uint8_t kAp = static_cast<uint8_t>(ConfigReply::GetConfig);
@@ -63,8 +68,9 @@ const Field kFields[] = {
     {TLVTYPE_WL_WPA_CIPHER, Shape::Byte, kBoth, true, "  WL_WPA_CIPHER=%d", [](CDeviceVars& v) { return ref(v.CurWlSetting.WL_WPA_CIPHER); }},
     // The same element is the device's own PIN (a number) in the access-point
     // configuration and its client-role PIN (a text) in the station one.
-    {TLVTYPE_WL_WPS_PIN, Shape::Word, kAp, true, "  WL_WPS_PIN=0x%08X", [](CDeviceVars& v) { return ref(v.CurWlSetting.WL_WPS_PIN); }},
-    {TLVTYPE_WL_WPS_PIN, Shape::Text, kSta, true, "  AP Client PIN Code = %s", [](CDeviceVars& v) { return ref(v.ApClientPIN); }},
+    // Either lets a client join the network, as a key does.
+    {TLVTYPE_WL_WPS_PIN, Shape::Word, kAp, true, "  WL_WPS_PIN=%s", [](CDeviceVars& v) { return ref(v.CurWlSetting.WL_WPS_PIN); }, true},
+    {TLVTYPE_WL_WPS_PIN, Shape::Text, kSta, true, "  AP Client PIN Code = %s", [](CDeviceVars& v) { return ref(v.ApClientPIN); }, true},
 };
 
 bool carries(const Field& f, ConfigReply reply) { return (f.replies & static_cast<uint8_t>(reply)) != 0; }
@@ -108,6 +114,14 @@ void logChannels(const Field& f, const Tlv& t) {
 // Stores one element of a known field and logs it.
 void decodeOne(const Field& f, const Tlv& t, CDeviceVars& vars) {
     const Ref r = f.locate(vars);
+    if (f.secret) {
+        if (f.shape == Shape::Word)
+            storeNumber(r, ReadU32(t.value));
+        else
+            CopyTextField(static_cast<char*>(r.p), r.size, reinterpret_cast<const char*>(t.value), t.length);
+        DebugPrint(f.log, kMasked);
+        return;
+    }
     switch (f.shape) {
         case Shape::Byte:
         case Shape::Flag: {

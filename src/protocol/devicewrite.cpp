@@ -70,9 +70,11 @@ void DeviceWrite::sendRequest() {
         case WriteKind::WpsPin: sent = engine().SendWPSPIN(wait); break;
     }
     if (!sent) fail(Failure::NotSent, Request());
+    sent_ = sent_ || sent;
 }
 
 void DeviceWrite::accepted() {
+    accepted_ = true;
     switch (kind_) {
         case WriteKind::SetStation:
             step_ = Step::Pause;

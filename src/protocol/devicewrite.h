@@ -38,6 +38,11 @@ public:
     WriteKind Kind() const { return kind_; }
     // The request kind (REQ_*) of the write itself.
     int Request() const;
+    // Whether the request has gone out, and whether the device accepted it:
+    // a write that failed after its request went out may have been taken
+    // (only its answer lost); one that failed after the acceptance was.
+    bool Sent() const { return sent_; }
+    bool Accepted() const { return accepted_; }
 
 private:
     enum class Step { Request, Login, Pause, Read };
@@ -52,6 +57,8 @@ private:
     bool& retryArmed_;
     int mode_;
     Step step_ = Step::Request;
+    bool sent_ = false;
+    bool accepted_ = false;
 };
 
 }  // namespace klvflow

@@ -126,6 +126,11 @@ bool TFormUDP::SendDiscover(uint32_t wait, bool rebuild) {
 
 bool TFormUDP::SendLogin(uint32_t wait) {
     DevicePort = klv::kDevicePort;
+    // The device is chosen: from now on only its replies count. Another
+    // device's refusal of this broadcast login is no answer to it.
+    static constexpr uint8_t kNoDevice[6] = {};
+    if (std::memcmp(vars_.SelDevice.DeviceMac, kNoDevice, 6) != 0)
+        std::memcpy(TargetMac.data(), vars_.SelDevice.DeviceMac, 6);
     return sendRequest("TFormUDP::SendLogin()", klv::OP_LOGIN, REQ_LOGIN, wait, klv::kRequestBufferSize,
                        [this](uint8_t* p) {
                            int off = klv::PutTlv(p, 0, klv::TLVTYPE_DEVICE_MAC, vars_.SelDevice.DeviceMac, 6);

@@ -125,7 +125,9 @@ RxCheck ValidateDatagram(const uint8_t* data, int size, const RxState& state) {
 
 namespace {
 
-// Marks the value bytes of secret elements in a sent packet's payload.
+// Marks the value bytes of secret elements in a packet's payload (sent, or
+// received and deciphered): passwords, keys and the WPS PIN, which lets a
+// client join the network as well as a key does.
 std::vector<bool> secretBytes(const uint8_t* data, int size) {
     std::vector<bool> secret(static_cast<size_t>(size), false);
     if (size <= kHeaderSize) return secret;
@@ -135,7 +137,8 @@ std::vector<bool> secretBytes(const uint8_t* data, int size) {
     while (length - offset >= 2) {
         const uint8_t type = payload[offset];
         const int len = payload[offset + 1];
-        const bool hide = type == TLVTYPE_PASSWORD || type == TLVTYPE_WL_WEPKEY || type == TLVTYPE_WL_WPA_PSK;
+        const bool hide = type == TLVTYPE_PASSWORD || type == TLVTYPE_WL_WEPKEY || type == TLVTYPE_WL_WPA_PSK ||
+                          type == TLVTYPE_WL_WPS_PIN;
         const int end = std::min(length, offset + 2 + len);
         if (hide)
             for (int i = offset + 2; i < end; ++i) secret[static_cast<size_t>(kHeaderSize + i)] = true;
@@ -155,7 +158,7 @@ std::vector<std::string> HexDumpLines(bool sent, const uint8_t* data, int size, 
     else
         snprintf(head, sizeof head, "[Rx] %s:%d size=%d", address ? address : "", port, size);
     lines.emplace_back(head);
-    const std::vector<bool> secret = sent ? secretBytes(data, size) : std::vector<bool>(size, false);
+    const std::vector<bool> secret = secretBytes(data, size);
     std::string line;
     for (int i = 0; i < size; ++i) {
         char b[4];

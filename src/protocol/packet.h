@@ -131,8 +131,9 @@ enum class RxCheck { Ok, Length, Magic, Version, OwnRequest, Destination, TotalL
 RxCheck ValidateDatagram(const uint8_t* data, int size, const RxState& state);
 
 // The hex dump of a packet: a header line, then sixteen "%02X " groups per
-// line. In a sent packet the values of the password, WEP key and pass-phrase
-// elements are shown as "** " per byte, so no secret lands in the log.
+// line. The values of the password, WEP key, pass-phrase and WPS PIN
+// elements are shown as "** " per byte, in sent and in received (deciphered)
+// packets alike, so no secret lands in the log.
 std::vector<std::string> HexDumpLines(bool sent, const uint8_t* data, int size, uint16_t port,
                                       const char* address);
 void LogPacket(bool sent, const uint8_t* data, int size, uint16_t port = 0, const char* address = "");

@@ -48,6 +48,8 @@ public:
     bool Awaiting() const { return awaiting_; }
     // The last status taken; -1 before the first.
     int LastStatus() const { return lastStatus_; }
+    // Whether the WPS request has gone out (see DeviceWrite::Sent).
+    bool Sent() const { return request_.Sent(); }
 
     // The device has accepted the request: status events are awaited now.
     std::function<void()> OnAccepted;

@@ -630,12 +630,15 @@ TEST_F(PagesLayoutTest, PageButtonsPostTheirRequests) {
     for (auto make : {Make<TFrameSetWlMethod>(), SubPage("FrameWlProfBand1"), SubPage("FrameWlProfSSID1"),
                       SubPage("FrameWlProfWlMode1"), SubPage("FrameWlProfSecurity1"), SubPage("FrameWlProfWEP1"),
                       SubPage("FrameWlProfPSK1"), SubPage("FrameWlProfConfirm1"), Make<TFrameWPSConfirm>(),
-                      Make<TFrameWlModeSel>(), Make<TFrameSiteSurvey>(), Make<TFrameWPSMethod>(),
-                      Make<TFrameWPSDiagram>()}) {
+                      Make<TFrameWlModeSel>(), Make<TFrameWPSMethod>(), Make<TFrameWPSDiagram>()}) {
         cases.push_back({make, "BtnExit", {PAGE_EXIT}});
         cases.push_back({make, "BtnBack", {PAGE_BACK}});
         cases.push_back({make, "BtnNext", {PAGE_NEXT}});
     }
+    // Connect on the site survey page goes on only with a network picked.
+    cases.push_back({Make<TFrameSiteSurvey>(), "BtnExit", {PAGE_EXIT}});
+    cases.push_back({Make<TFrameSiteSurvey>(), "BtnBack", {PAGE_BACK}});
+    cases.push_back({Make<TFrameSiteSurvey>(), "BtnNext", none});
     // The pages that are only a layout have no handlers at all.
     for (auto make : {Make<TFrameWlConfig>(), Make<TFrameAdhocMode>()})
         for (const char* b : {"BtnExit", "BtnBack", "BtnNext"}) cases.push_back({make, b, none});

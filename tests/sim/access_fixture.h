@@ -75,8 +75,12 @@ protected:
         SimTest::TearDown();
     }
 
-    // A device n (klvdev::DeviceState::Example(n)) on the LAN.
+    // A device n (klvdev::DeviceState::Example(n)) on the LAN. Its replies
+    // leave after a seeded delay of up to 40 ms, so each seed of a test
+    // meets its own timing (set replyJitterMs to pin one down).
     klvdev::SimDevice& addDevice(int n, klvdev::DeviceConfig config = {}) {
+        if (config.replyJitterMs == 0) config.replyJitterMs = 40;
+        config.seed = world().seed() * 31 + static_cast<uint64_t>(n);
         devices.push_back(
             std::make_unique<klvdev::SimDevice>(lan(), segment, klvdev::DeviceState::Example(n), std::move(config)));
         return *devices.back();

@@ -21,6 +21,10 @@ namespace {
 
 const QString kErLogin = QStringLiteral("Unable to login the deivce.");
 const QString kErChange = QStringLiteral("Unable to change password.");
+const QString kErChangeDone =
+    QStringLiteral("The password was changed, but the device did not answer afterwards. Please try again.");
+const QString kErChangeUnknown =
+    QStringLiteral("It is not known whether the password was changed. Press Change Password again: both passwords are tried.");
 
 std::string MacOf(const klvdev::SimDevice& d) { return MacToText(d.state().mac.data()); }
 
@@ -380,7 +384,8 @@ TEST_F(ChangePswdTest, ChangeThatNeverGetsThroughFailsAfterTheOneRetry) {
 }
 
 TEST_F(ChangePswdTest, PressAfterAnExchangeThatEndedLoggedOutLogsInFirst) {
-    // The change is made, but the login that follows it is lost.
+    // The change is made, but the login that follows it is lost: the user
+    // is told the password was changed.
     bool lostOnce = false;
     trace->onKind = [&](const std::string& kind) {
         if (kind == "logout" && !lostOnce) {
@@ -388,7 +393,7 @@ TEST_F(ChangePswdTest, PressAfterAnExchangeThatEndedLoggedOutLogsInFirst) {
             dev->model().fault(Kind::Login).lose = 1;
         }
     };
-    dialogs().expectMessage(kErChange);
+    dialogs().expectMessage(kErChangeDone);
     change("n3w", "n3w");
     EXPECT_TRUE(wizard.requests.empty());
     EXPECT_EQ(dev->state().password, "n3w");
@@ -410,7 +415,7 @@ TEST_F(ChangePswdTest, OutcomeLeftOpenIsSettledByTheNextPress) {
     // password the device has.
     dev->model().fault(Kind::ChangePassword).silent = 1;
     dev->model().fault(Kind::Login).silent = 1;  // hits the first login it answers
-    dialogs().expectMessage(kErChange);
+    dialogs().expectMessage(kErChangeUnknown);
     change("n3w", "n3w");
     EXPECT_EQ(dev->state().password, "n3w");
     EXPECT_TRUE(wizard.requests.empty());

@@ -47,6 +47,9 @@ QAbstractButton* launcherButton(const char* name) { return Ctl<QAbstractButton>(
 
 const QString kErLogin = "Unable to login the deivce.";
 const QString kErChange = "Unable to change password.";
+const QString kErChangeDone = "The password was changed, but the device did not answer afterwards. Please try again.";
+const QString kErChangeUnknown =
+    "It is not known whether the password was changed. Press Change Password again: both passwords are tried.";
 const QString kExit = "Do you want to exit the Setup Wizard?";
 const QString kErConnect = "Unable to connect to the device.";
 
@@ -66,7 +69,9 @@ protected:
 
     // The page where the run ends: the wireless setup-method page, or the
     // success page after the manual wireless setup.
-    TFrameBase* goal() const { return manualPath ? FormMain->Nav.Pages.Success : FormMain->Nav.Pages.SetWlMethod; }
+    TFrameBase* goal() const {
+        return manualPath || wpsPath ? FormMain->Nav.Pages.Success : FormMain->Nav.Pages.SetWlMethod;
+    }
     TFrameWlProfile* profile() const { return static_cast<TFrameWlProfile*>(FormMain->Nav.Pages.WlProfile); }
 
     // The survey dialog: wait for the list, pick the home network, or
@@ -147,9 +152,14 @@ protected:
             dialogs().expectMessage(kExit, plat::IDYES);
             plat::PostMessage(plat::MainWindow(), UM_PAGE, PAGE_EXIT, 0);
         } else if (page == FormMain->Nav.Pages.SetWlMethod) {
-            Ctl<QRadioButton>(page, "RBtnManual")->click();
+            Ctl<QRadioButton>(page, wpsPath ? "RBtnWPS" : "RBtnManual")->click();
             Ctl<QAbstractButton>(page, "BtnNext")->click();
-        } else if (page == FormMain->Nav.Pages.SetupMethod || page == FormMain->Nav.Pages.UnplugDevice) {
+        } else if (page == FormMain->Nav.Pages.WPSMethod) {
+            // Push button: the progress page that follows runs it.
+            Ctl<QRadioButton>(page, "RBtnPBC")->click();
+            Ctl<QAbstractButton>(page, "BtnNext")->click();
+        } else if (page == FormMain->Nav.Pages.SetupMethod || page == FormMain->Nav.Pages.UnplugDevice ||
+                   page == FormMain->Nav.Pages.WPSConfirm) {
             Ctl<QAbstractButton>(page, "BtnNext")->click();  // DHCP; unplugged
         } else if (page == FormMain->Nav.Pages.WlProfile) {
             actOnProfile();
@@ -171,6 +181,7 @@ protected:
     std::vector<TFrameBase*> visited;
     int refreshes = 0;
     bool manualPath = false;
+    bool wpsPath = false;
     bool savedAndPrinted = false;
     bool done = false;
     std::string reachedWithKey;
@@ -223,7 +234,9 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
     EXPECT_TRUE(FormAutorun->Closed());
 
     // The only boxes were the two that ask the user to try again.
-    for (const QString& text : dialogs().unexpected) EXPECT_TRUE(text == kErLogin || text == kErChange) << text.toStdString();
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown)
+            << text.toStdString();
     dialogs().unexpected.clear();
 }
 
@@ -273,6 +286,55 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan)
               "\tWPA Mode: WPA2 Only\n\tCipher Type: AES\n\tKey: correct horse battery\n");
     ASSERT_EQ(dialogs().printed.size(), 1u);
     EXPECT_EQ(dialogs().printed[0].size(), 9u);
+
+    for (const QString& text : dialogs().unexpected)
+        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
+                    text == kErConnect) << text.toStdString();
+    dialogs().unexpected.clear();
+}
+
+TEST_F(WizardRunTest, FromTheWizardButtonToSuccessByPushButtonOnALossyLan) {
+    wpsPath = true;
+    const int seg = lan().addSegment();
+    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
+    auto state = klvdev::DeviceState::Example(1);
+    state.password = "admin";
+    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
+    klvdev::SimDevice& dev = *devices.back();
+    lan().faults.loss = 0.2;
+
+    QFile ini(dir.filePath("Setup.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
+    ini.close();
+    g_Var.Load(dir.filePath("Setup"));
+    CreateApplicationWindows();
+    FormAutorun->show();
+    world().runUntilIdle();
+
+    userEvery300ms(dev);
+    launcherButton("BtnSetupWizard")->click();
+
+    ASSERT_TRUE(done);
+    // A failed run goes back to the method page, from which the user tries
+    // again; otherwise the pages follow one another.
+    const WizardPages& pages = FormMain->Nav.Pages;
+    std::vector<TFrameBase*> order;
+    for (TFrameBase* p : visited)
+        if (p != pages.WPSDiagram && (order.empty() || order.back() != p)) order.push_back(p);
+    const std::vector<TFrameBase*> head{pages.DevList, pages.Password, pages.ChangePswd, pages.SetWlMethod,
+                                        pages.WPSMethod};
+    const std::vector<TFrameBase*> tail{pages.WPSMethod, pages.WPSConfirm, pages.UnplugDevice, pages.Success};
+    ASSERT_GE(order.size(), head.size() + tail.size() - 1) << "gave up after " << world().now() << " ms";
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), order.begin()));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), order.end() - tail.size()));
+
+    // The device joined the router whose button was pressed, and the
+    // summary shows what it reported afterwards.
+    EXPECT_EQ(dev.state().station.ssid, "HomeNet");
+    EXPECT_STREQ(g_Var.NewWlSetting.WL_SSID, "HomeNet");
+    EXPECT_EQ(g_Var.WPSMethod, WPS_METHOD_PBC);
+    EXPECT_GE(dev.model().seen(klvdev::Kind::WpsPbc), 1);
 
     for (const QString& text : dialogs().unexpected)
         EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErConnect) << text.toStdString();

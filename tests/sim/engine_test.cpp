@@ -448,6 +448,39 @@ TEST_F(EngineTest, AfterLoginOnlyTheChosenDeviceIsHeard) {
     EXPECT_EQ(inbox.got, (std::vector<Inbox::Got>{{UM_UDP_RESPONSE, REQ_GET_CONFIG, 1}}));
 }
 
+TEST_F(EngineTest, OnceChosenOnlyTheChosenDevicesLoginReplyCounts) {
+    // Two devices with their own passwords; the other one refuses the
+    // broadcast login at once, and garbage under its MAC (and even under
+    // our key) comes before the chosen device's acceptance.
+    Responder other(kOtherMac);
+    other.password = "theirs";
+    other.behaveWell();
+    lan().attach(seg, &other, Ip("192.168.1.2"), kMask24, klv::kDevicePort);
+    dev.password = "mine";
+    discover();
+    ASSERT_EQ(engine().Devices.size(), 2u);
+    g_Var.SelDevice = engine().Devices[0];
+    ASSERT_EQ(g_Var.SelDevice.DeviceMac[5], kDevMac[5]);
+    g_Var.Password = "mine";
+    other.answer = [&](const Heard& h) -> std::vector<Bytes> {
+        if (h.opcode != klv::OP_LOGIN) return {};
+        return {other.reply(klv::OP_LOGIN, Tlv(klv::TLVTYPE_OTHER_RESULT, Bytes{0})),
+                Packet(klv::OP_LOGIN, kOtherMac, Tlv(klv::TLVTYPE_OTHER_RESULT, Bytes{0}), "mine")};
+    };
+    dev.delayMs = 20;
+    log.clear();
+    inbox.got.clear();
+    engine().SendLogin(5000);
+    settle();
+    EXPECT_TRUE(engine().LoggedIn);
+    EXPECT_EQ(inbox.got, (std::vector<Inbox::Got>{{UM_UDP_RESPONSE, REQ_LOGIN, 1}}));
+    EXPECT_EQ(log.count("TFormUDP::ProcRecvData() FAIL destination address doesn't match"), 2);
+    // A new discovery hears every device again.
+    other.behaveWell();
+    discover();
+    EXPECT_EQ(engine().Devices.size(), 2u);
+}
+
 TEST_F(EngineTest, LoginReplyMayMoveTheDevicePort) {
     Responder onOtherPort(kDevMac);
     onOtherPort.behaveWell();
@@ -605,7 +638,7 @@ TEST_F(EngineTest, ConfigurationRepliesFillTheRecords) {
          },
          {"  WL_WEPKEY_INDEX=4", "  WL_WPA_CIPHER=2"}},
         {"device pin is a number", false, Tlv(0x6C, Bytes{0x00, 0xBC, 0x61, 0x4E}),
-         [] { EXPECT_EQ(g_Var.CurWlSetting.WL_WPS_PIN, 12345678u); }, {"  WL_WPS_PIN=0x00BC614E"}},
+         [] { EXPECT_EQ(g_Var.CurWlSetting.WL_WPS_PIN, 12345678u); }, {"  WL_WPS_PIN=********"}},
         {"wireless mode is not read from the access-point reply", false, Tlv(0x54, Bytes{6}),
          [] { EXPECT_EQ(g_Var.CurWlSetting.WL_WIRELESS_MODE, 0u); }, {"  TLV=0x54"}},
         {"station reply reads the wireless mode", true, Tlv(0x54, Bytes{6}),
@@ -615,7 +648,7 @@ TEST_F(EngineTest, ConfigurationRepliesFillTheRecords) {
              EXPECT_STREQ(g_Var.ApClientPIN, "87654321");
              EXPECT_EQ(g_Var.CurWlSetting.WL_WPS_PIN, 0u);
          },
-         {"  AP Client PIN Code = 87654321"}},
+         {"  AP Client PIN Code = ********"}},
         {"overlong texts are cut to their fields", true,
          Tlv(0x50, std::string(40, 's')) + Tlv(0x6C, std::string(30, '9')),
          [] {

@@ -123,6 +123,28 @@ TEST_F(KlvctlTest, TheDeviceMustBeFoundAndUnique) {
     EXPECT_EQ(devices[0]->model().seen(Kind::Login), 0);
 }
 
+TEST_F(KlvctlTest, TheChosenDevicesAnswerIsTheOneTaken) {
+    // Two devices with their own passwords; the other refuses the broadcast
+    // login before the chosen one answers, whatever the seed.
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        devices.clear();
+        for (int n : {2, 1}) {
+            auto st = klvdev::DeviceState::Example(n);
+            st.password = n == 1 ? "mine" : "theirs";
+            klvdev::DeviceConfig cfg;
+            cfg.onBadRequest = klvdev::BadRequest::Refuse;
+            cfg.replyJitterMs = 30;
+            cfg.seed = seed * 10 + static_cast<uint64_t>(n);
+            devices.push_back(std::make_unique<SimDevice>(lan(), seg, st, cfg));
+        }
+        SimDevice& other = *devices[0];
+        const auto r = run({"get-config", "--device", "00:1A:4B:52:00:01", "--password", "mine"});
+        EXPECT_EQ(r.code, klvctl::kDone) << r.err;
+        EXPECT_GE(other.model().seen(Kind::Login), 1);
+    }
+}
+
 TEST_F(KlvctlTest, NoAdapterIsExitFour) {
     lan().adapterListAvailable = false;
     const auto r = run({"discover"});
@@ -249,6 +271,46 @@ TEST_F(KlvctlTest, ChangePasswordFindsOutWhatTheDeviceHas) {
         EXPECT_EQ(g_Var.Password, c.deviceHas);
         EXPECT_EQ(run({"get-mode", "--password", c.deviceHas}).code, klvctl::kDone);
     }
+}
+
+TEST_F(KlvctlTest, ChangePasswordTellsAKnownOutcomeAndSaysWhenItIsNotKnown) {
+    // Once the change request has gone out, every login is lost: the
+    // outcome is known only when the change's answer came.
+    struct Case {
+        const char* what;
+        int silentChanges;
+        int code;
+        std::string deviceHas;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"changed, the login after it lost", 0, klvctl::kDone, "n3w",
+         "Password changed; the device now takes the new password\n(the device did not answer the login"},
+        {"changed, its answer and every login lost", 1, klvctl::kNoReply, "n3w",
+         "It is not known whether the password was changed: the device took neither password after the change "
+         "went unanswered. Try the new password first, then the old one."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        devices.clear();
+        SimDevice& d = addDevice(1);
+        d.model().fault(Kind::ChangePassword).silent = c.silentChanges;
+        d.model().trace = [&d](const std::string& line) {
+            if (line.find(": rx change-password") != std::string::npos) d.model().fault(Kind::Login).lose = klvdev::kAlways;
+        };
+        const auto r = run({"change-password", "n3w"});
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(d.state().password, c.deviceHas);
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+    // Known unchanged: the device refused it.
+    devices.clear();
+    addDevice(1).model().fault(Kind::ChangePassword).refuse = 1;
+    const auto r = run({"change-password", "n3w"});
+    EXPECT_EQ(r.code, klvctl::kRefused);
+    EXPECT_NE(r.err.find("Unable to change password. (the device refused it; the device keeps the old password)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(KlvctlTest, SurveyListsTheNetworksHeard) {

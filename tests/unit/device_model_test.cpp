@@ -268,6 +268,29 @@ TEST(DeviceModel, SessionsAreKeptPerClientAddressAndMac) {
     }
 }
 
+TEST(DeviceModel, SessionsAreLimitedAndExpire) {
+    // A login flood from ever new MACs keeps the newest few sessions only.
+    Fixture f;
+    for (uint32_t i = 0; i < 5000; ++i) {
+        Mac mac = kPcMac;
+        mac[3] = static_cast<uint8_t>(i >> 16);
+        mac[4] = static_cast<uint8_t>(i >> 8);
+        mac[5] = static_cast<uint8_t>(i);
+        f.now = i;
+        ASSERT_EQ(f.send(klv::OP_LOGIN, LoginPayload(f.dev.state().mac), kPcIp, mac).size(), 1u);
+    }
+    EXPECT_EQ(f.dev.sessionCount(), kMaxSessions);
+    // The wizard's own login still gets a session, used least recently last.
+    ASSERT_TRUE(f.login());
+    EXPECT_TRUE(f.dev.hasSession(kPcIp, kPcMac));
+    // A session in use stays; one left idle ends without notice.
+    f.now += kSessionIdleLimitMs - 1;
+    EXPECT_EQ(f.ask(klv::OP_GET_CONFIG, Tlv(0x93, {0})).opcode, klv::OP_GET_CONFIG);
+    f.now += kSessionIdleLimitMs;
+    EXPECT_TRUE(f.send(klv::OP_GET_CONFIG, Tlv(0x93, {0})).empty());
+    EXPECT_EQ(f.dev.sessionCount(), 0u);
+}
+
 TEST(DeviceModel, PasswordChangeTakesEffectOnTheReply) {
     Fixture f;
     ASSERT_TRUE(f.login());

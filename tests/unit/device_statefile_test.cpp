@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "device/statefile.h"
@@ -149,6 +150,53 @@ TEST(DeviceStateFile, ErrorsNameTheLineAndChangeNothing) {
     std::string err;
     EXPECT_FALSE(LoadDeviceFile("/nonexistent/klv.ini", s, err));
     EXPECT_NE(err.find("cannot be opened"), std::string::npos);
+}
+
+TEST(DeviceStateFile, LongLinesAreReadWholeOrRefusedNamingTheirLine) {
+    // A 250-byte name is read whole; text that looks like another setting
+    // inside a long value stays part of the value.
+    const std::string name(250, 'n');
+    const std::string injected = std::string(190, 'x') + "password=pwned";
+    TempFile f("[device]\nname = " + name + "\n; " + std::string(4000, 'c') + "\nmac = 02:00:00:00:00:10\n");
+    DeviceSetup s;
+    std::string err;
+    ASSERT_TRUE(LoadDeviceFile(f.path, s, err)) << err;
+    EXPECT_EQ(s.state.name, name);
+    TempFile g("[device]\npassword = secret\nname = " + injected + "\n");
+    DeviceSetup t;
+    ASSERT_TRUE(LoadDeviceFile(g.path, t, err)) << err;
+    EXPECT_EQ(t.state.name, injected);
+    EXPECT_EQ(t.state.password, "secret");
+
+    // A line longer than the reader takes whole is refused, by its number.
+    TempFile h("[device]\n\nname = " + std::string(70000, 'n') + "\npassword = pwned\n");
+    DeviceSetup u;
+    const DeviceSetup before = u;
+    EXPECT_FALSE(LoadDeviceFile(h.path, u, err));
+    EXPECT_EQ(err, h.path + ":3: line longer than 65533 bytes");
+    EXPECT_EQ(u.state.password, before.state.password);
+}
+
+TEST(DeviceStateFile, OnlyARegularFileOfAStateFilesSizeIsRead) {
+    std::string err;
+    for (const char* node : {"/dev/zero", "/dev/null", "/tmp"}) {
+        DeviceSetup s;
+        EXPECT_FALSE(LoadDeviceFile(node, s, err)) << node;  // /dev/zero never ends
+        EXPECT_EQ(err, std::string(node) + ": not a regular file");
+    }
+    char fifo[] = "/tmp/klvdev_fifo_XXXXXX";
+    ASSERT_NE(mkdtemp(fifo), nullptr);
+    const std::string pipe = std::string(fifo) + "/state";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    DeviceSetup s;
+    EXPECT_FALSE(LoadDeviceFile(pipe, s, err));  // opening it does not wait for a writer
+    EXPECT_EQ(err, pipe + ": not a regular file");
+    std::remove(pipe.c_str());
+    rmdir(fifo);
+
+    TempFile big("; padding\n" + std::string(kMaxStateFileSize, '\n'));
+    EXPECT_FALSE(LoadDeviceFile(big.path, s, err));
+    EXPECT_EQ(err, big.path + ": larger than a state file can be (1048576 bytes)");
 }
 
 TEST(DeviceStateFile, CountedDevicesDiffer) {

@@ -136,8 +136,9 @@ TEST(Packet, HexDumpBreaksAtSixteen) {
     EXPECT_EQ(lines[0], "[Tx] size=32");
 }
 
-TEST(Packet, SentSecretsAreMaskedReceivedBytesAreNot) {
-    // Password, WEP key and pass phrase values never reach the log in clear.
+TEST(Packet, SecretsAreMaskedBothWays) {
+    // Password, WEP key, pass phrase and WPS PIN values never reach the log
+    // in clear, whichever way the packet went.
     std::vector<uint8_t> payload{0x50, 0x02, 'h', 'i', 0x04, 0x03, 'p', 'w', 'd', 0x63, 0x01, 'K', 0x6A, 0x02, 'x', 'y'};
     auto p = packet(kPc, OP_STATION_SET_CONFIG, payload);
     std::string all;
@@ -145,7 +146,25 @@ TEST(Packet, SentSecretsAreMaskedReceivedBytesAreNot) {
     EXPECT_EQ(all,
               "[Tx] size=34|53 57 50 31 32 33 34 35 02 00 11 22 33 44 55 09 |"
               "00 10 50 02 68 69 04 03 ** ** ** 63 01 ** 6A 02 |** ** |");
-    std::string rx;
-    for (auto& l : HexDumpLines(false, p.data(), static_cast<int>(p.size()), 1, "a")) rx += l;
-    EXPECT_EQ(rx.find("**"), std::string::npos);
+
+    // A reply carrying each secret, one element at a time, after a plain one.
+    const std::vector<std::vector<uint8_t>> secrets = {
+        {0x04, 0x03, 'p', 'w', 'd'},
+        {0x63, 0x05, 'a', 'b', 'c', 'd', 'e'},
+        {0x6A, 0x08, 'p', 'a', 's', 's', 'p', 'h', 'r', 's'},
+        {0x6C, 0x04, 0x00, 0xBC, 0x61, 0x4E},
+        {0x6C, 0x08, '8', '7', '6', '5', '4', '3', '2', '1'},
+    };
+    for (const auto& secret : secrets) {
+        std::vector<uint8_t> body{0x50, 0x02, 'h', 'i'};
+        body.insert(body.end(), secret.begin(), secret.end());
+        auto reply = packet(kDev, OP_STATION_GET_CONFIG, body);
+        const auto lines = HexDumpLines(false, reply.data(), static_cast<int>(reply.size()), 5432, "a");
+        std::string rx;
+        for (size_t i = 1; i < lines.size(); ++i) rx += lines[i];
+        size_t masked = 0;
+        for (size_t at = rx.find("** "); at != std::string::npos; at = rx.find("** ", at + 3)) ++masked;
+        EXPECT_EQ(masked, secret.size() - 2) << rx;
+        EXPECT_NE(rx.find("50 02 68 69 "), std::string::npos) << rx;  // the SSID stays readable
+    }
 }

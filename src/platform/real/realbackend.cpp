@@ -3,8 +3,11 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -20,22 +23,29 @@ namespace {
 // in order and interleaved fairly with socket and timer events.
 class Dispatcher : public QObject {
 public:
+    explicit Dispatcher(RealBackend* backend) : backend_(backend) {}
     static QEvent::Type type() {
         static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
         return t;
     }
     bool event(QEvent* e) override {
         if (e->type() == type()) {
-            detail::DeliverOne();
+            if (backend_->holding())
+                backend_->holdDelivery();
+            else
+                detail::DeliverOne();
             return true;
         }
         return QObject::event(e);
     }
+
+private:
+    RealBackend* backend_;
 };
 
 }  // namespace
 
-RealBackend::RealBackend() : dispatcher_(new Dispatcher) {}
+RealBackend::RealBackend() : dispatcher_(new Dispatcher(this)) {}
 
 RealBackend::~RealBackend() {
     for (auto& [t, qt] : timers_) delete qt;
@@ -53,6 +63,31 @@ int RealBackend::terminationSignal() { return EndingSignal(); }
 
 void RealBackend::sleep(uint32_t ms) { QThread::msleep(ms); }
 
+void RealBackend::sleepPainted(uint32_t ms) {
+    if (ms == 0 || holding_) {
+        QThread::msleep(ms);
+        return;
+    }
+    // Paint and window-manager events go on; input waits in Qt's queue, our
+    // own messages and timers are held here, sockets are not looked at.
+    holding_ = true;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = ms; left > 0; left = static_cast<qint64>(ms) - clock.elapsed()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 15)));
+    }
+    holding_ = false;
+    // What came meanwhile is handled from the message loop, in order. A
+    // timer stopped in between no longer fires.
+    for (; heldDeliveries_ > 0; --heldDeliveries_) messagePosted();
+    for (Timer* timer : heldTimers_)
+        PostTask([this, timer] {
+            if (timers_.count(timer)) timer->fire();
+        });
+    heldTimers_.clear();
+}
+
 void RealBackend::waitWithMessages(uint32_t ms) {
     if (ms == 0) return;
     QEventLoop loop;
@@ -69,7 +104,12 @@ void RealBackend::timerStart(Timer* timer, uint32_t intervalMs) {
     if (!qt) {
         qt = new QTimer;
         qt->setTimerType(Qt::PreciseTimer);
-        QObject::connect(qt, &QTimer::timeout, [timer] { timer->fire(); });
+        QObject::connect(qt, &QTimer::timeout, [this, timer] {
+            if (holding_)
+                heldTimers_.insert(timer);
+            else
+                timer->fire();
+        });
     }
     qt->start(static_cast<int>(intervalMs));
 }
@@ -78,6 +118,7 @@ void RealBackend::timerStop(Timer* timer) {
     auto it = timers_.find(timer);
     if (it == timers_.end()) return;
     it->second->stop();
+    heldTimers_.erase(timer);
     // The timer object may be going away: forget it entirely.
     if (!timer->enabled()) {
         it->second->deleteLater();

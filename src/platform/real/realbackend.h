@@ -5,6 +5,7 @@
 #include <QObject>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/platform.h"
 
@@ -20,6 +21,7 @@ public:
     void watchTermination() override;
     int terminationSignal() override;
     void sleep(uint32_t ms) override;
+    void sleepPainted(uint32_t ms) override;
     void waitWithMessages(uint32_t ms) override;
     void messagePosted() override;
     void timerStart(Timer* timer, uint32_t intervalMs) override;
@@ -31,8 +33,15 @@ public:
     Dialogs& dialogs() override;
     Shell& shell() override;
 
+    // While true, posted messages and timers are held back (sleepPainted).
+    bool holding() const { return holding_; }
+    void holdDelivery() { ++heldDeliveries_; }
+
 private:
     QObject* dispatcher_;
+    bool holding_ = false;
+    int heldDeliveries_ = 0;
+    std::unordered_set<Timer*> heldTimers_;
     std::unordered_map<Timer*, QTimer*> timers_;
     std::unique_ptr<NetworkHost> network_;
     std::unique_ptr<Dialogs> dialogs_;
