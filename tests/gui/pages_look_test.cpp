@@ -163,32 +163,24 @@ TEST_F(PagesLookTest, StripButtonsStandInTheSamePlaceOnEveryPage) {
 }
 
 TEST_F(PagesLookTest, APageShownFocusesItsCheckedRadioButton) {
-    struct Case {
-        TFrameBase* WizardPages::*page;
-        const char* check;  // checked before the page is shown; null: as it starts
-        const char* focused;
-    };
-    const Case cases[] = {
-        // The page checks its own choice on entry; focus follows it.
-        {&WizardPages::SetWlMethod, nullptr, nullptr},
-        {&WizardPages::WPSMethod, "RBtnPIN", "RBtnPIN"},
-        {&WizardPages::SetupMethod, nullptr, nullptr},
-    };
+    // Each page checks its own choice on entry; the first control in its
+    // Tab order is an unchecked radio button on the wireless one.
+    TFrameBase* WizardPages::*const radioPages[] = {&WizardPages::SetWlMethod, &WizardPages::WPSMethod,
+                                                     &WizardPages::SetupMethod};
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    for (const Case& c : cases) {
-        TFrameBase* page = window->Nav.Pages.*c.page;
+    for (auto slot : radioPages) {
+        TFrameBase* page = window->Nav.Pages.*slot;
         SCOPED_TRACE(page->objectName().toStdString());
-        if (c.check) Ctl<QRadioButton>(page, c.check)->setChecked(true);
         // Shown by the wizard window, from a page without radio buttons.
         ASSERT_TRUE(window->SwitchPage(window->Nav.Pages.Welcome, DIR_FORWARD, 0));
         ASSERT_TRUE(window->SwitchPage(page, DIR_FORWARD, 0));
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_TRUE(page->isAncestorOf(focus)) << focus->objectName().toStdString();
-        if (auto* radio = qobject_cast<QRadioButton*>(focus))
-            EXPECT_TRUE(radio->isChecked()) << focus->objectName().toStdString();
-        if (c.focused) EXPECT_EQ(focus->objectName(), QString::fromLatin1(c.focused));
+        auto* radio = qobject_cast<QRadioButton*>(focus);
+        ASSERT_NE(radio, nullptr) << focus->objectName().toStdString();
+        EXPECT_TRUE(radio->isChecked()) << focus->objectName().toStdString();
     }
 }
