@@ -1,6 +1,7 @@
 #include "device/udpserver.h"
 
 #include "platform/net.h"
+#include "platform/platform.h"
 #include "platform/pktinfo.h"
 
 #include <arpa/inet.h>
@@ -38,11 +39,19 @@ bool interfaceOf(uint32_t address, std::string& name, uint32_t& mask) {
 }  // namespace
 
 UdpServer::UdpServer(std::vector<std::unique_ptr<DeviceModel>> devices, QObject* parent)
-    : QObject(parent), devices_(std::move(devices)), lastRoute_(devices_.size()) {
-    clock_.start();
+    : QObject(parent), devices_(std::move(devices)), lastRoute_(devices_.size()), lastTick_(plat::GetTickCount()) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { onTimer(); });
+}
+
+// The tick wraps after 2^32 ms (49 days); the unsigned difference carries
+// the count over the wrap, so a device that runs for months keeps its times.
+uint64_t UdpServer::now() {
+    const uint32_t tick = plat::GetTickCount();
+    elapsed_ += static_cast<uint32_t>(tick - lastTick_);
+    lastTick_ = tick;
+    return elapsed_;
 }
 
 void UdpServer::setLog(std::function<void(const std::string&)> sink) {

@@ -5,7 +5,6 @@
 // the sockets are bound to the wildcard address, and the interface (and,
 // for --bind, the address) a datagram came to is read from IP_PKTINFO.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -68,13 +67,15 @@ private:
     void transmit(const Route& route, const Outgoing& o);
     void rearm();
     void onTimer();
-    uint64_t now() const { return static_cast<uint64_t>(clock_.elapsed()); }
+    // Milliseconds since the server was made, from the platform's clock.
+    uint64_t now();
 
     std::vector<std::unique_ptr<DeviceModel>> devices_;
     std::vector<Route> lastRoute_;     // per device: where its last request came in
     std::vector<std::unique_ptr<Sock>> socks_;
     std::multimap<uint64_t, Pending> pending_;
-    QElapsedTimer clock_;
+    uint32_t lastTick_;     // the platform's tick at the last now()
+    uint64_t elapsed_ = 0;  // ms up to lastTick_
     QTimer timer_;
     std::vector<Listen> places_;
 };

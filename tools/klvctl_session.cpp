@@ -26,7 +26,7 @@ QString text8(const char* s, size_t max) { return QString::fromLocal8Bit(s, stat
 // The message loop
 
 plat::LRESULT Session::WndProc(plat::Message& m) {
-    if (m.id != UM_UDP_RESPONSE && m.id != UM_UDP_TIMEOUT && m.id != UM_UDP_EVENT) return DefWndProc(m);
+    if (!IsEngineNotice(m.id)) return DefWndProc(m);
     if (flow_) {
         if (m.id == UM_UDP_TIMEOUT && static_cast<int>(m.wParam) == writeRequest_ && retryArmed_)
             DebugPrint("klvctl: request %d lost, logging in again", writeRequest_);

@@ -99,15 +99,9 @@ void TFormAutorun::BtnProductRegClick() {
 void TFormAutorun::BtnExitClick() { close(); }
 
 plat::LRESULT TFormAutorun::WndProc(plat::Message& msg) {
-    switch (msg.id) {
-        case UM_PAGE:
-        case UM_UDP_RESPONSE:
-        case UM_UDP_TIMEOUT:
-        case UM_UDP_EVENT:
-            if (FormMain) plat::SendMessage(FormMain, msg.id, msg.wParam, msg.lParam);
-            break;
-        default: break;
-    }
+    // The wizard window answers the pages and the engine while it runs.
+    if ((msg.id == UM_PAGE || IsEngineNotice(msg.id)) && FormMain)
+        plat::SendMessage(FormMain, msg.id, msg.wParam, msg.lParam);
     return DefWndProc(msg);
 }
 

@@ -115,21 +115,15 @@ void TFormMain::setModalResult(int result) {
 }
 
 plat::LRESULT TFormMain::WndProc(plat::Message& msg) {
-    switch (msg.id) {
-        case UM_PAGE:
-            switch (msg.wParam) {
-                case PAGE_EXIT: PageExit(); break;
-                case PAGE_NEXT: Nav.Next(msg.lParam); break;
-                case PAGE_BACK: Nav.Back(msg.lParam); break;
-                default: break;
-            }
-            break;
-        case UM_UDP_RESPONSE:
-        case UM_UDP_TIMEOUT:
-        case UM_UDP_EVENT:
-            if (CurPage) plat::SendMessage(CurPage, msg.id, msg.wParam, msg.lParam);
-            break;
-        default: break;
+    if (msg.id == UM_PAGE) {
+        switch (msg.wParam) {
+            case PAGE_EXIT: PageExit(); break;
+            case PAGE_NEXT: Nav.Next(msg.lParam); break;
+            case PAGE_BACK: Nav.Back(msg.lParam); break;
+            default: break;
+        }
+    } else if (IsEngineNotice(msg.id) && CurPage) {
+        plat::SendMessage(CurPage, msg.id, msg.wParam, msg.lParam);
     }
     return DefWndProc(msg);
 }

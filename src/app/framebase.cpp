@@ -118,27 +118,37 @@ void TFrameBase::FocusFirstControl() {
     }
 }
 
-void TFrameBase::ApplySkin() {
-    if (!FormRes) return;
-    if (auto* bg = PageChild<QLabel>("ImgBG")) bg->setPixmap(QPixmap::fromImage(FormRes->ImgFrameBG));
-    for (TTrifaceBtn* b : findChildren<TTrifaceBtn*>())
-        if (OwnsWidget(b)) b->SetFaces(FormRes->ImgBtnN, FormRes->ImgBtnH, FormRes->ImgBtnD);
-}
+void TFrameBase::ApplySkin() { ApplyPageSkin(this); }
 
-// A page may hold other pages (the wireless profile holds its sub-pages);
-// their controls are theirs.
-bool TFrameBase::OwnsWidget(const QWidget* w) const {
+namespace {
+
+// A page may hold other pages (the wireless profile holds its sub-pages, the
+// survey dialog its list); their controls are theirs.
+bool OwnedBy(const QWidget* w, const QWidget* owner) {
     for (const QObject* p = w->parent(); p; p = p->parent()) {
-        if (p == this) return true;
+        if (p == owner) return true;
         if (qobject_cast<const TFrameBase*>(p)) return false;
     }
     return false;
 }
 
-QWidget* TFrameBase::OwnChild(const char* name) const {
-    for (QWidget* w : findChildren<QWidget*>(QString::fromLatin1(name)))
-        if (OwnsWidget(w)) return w;
+QWidget* OwnChildOf(const QWidget* owner, const char* name) {
+    for (QWidget* w : owner->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (OwnedBy(w, owner)) return w;
     return nullptr;
+}
+
+}  // namespace
+
+bool TFrameBase::OwnsWidget(const QWidget* w) const { return OwnedBy(w, this); }
+
+QWidget* TFrameBase::OwnChild(const char* name) const { return OwnChildOf(this, name); }
+
+void ApplyPageSkin(QWidget* owner) {
+    if (!FormRes) return;
+    if (auto* bg = qobject_cast<QLabel*>(OwnChildOf(owner, "ImgBG"))) bg->setPixmap(QPixmap::fromImage(FormRes->ImgFrameBG));
+    for (TTrifaceBtn* b : owner->findChildren<TTrifaceBtn*>())
+        if (OwnedBy(b, owner)) b->SetFaces(FormRes->ImgBtnN, FormRes->ImgBtnH, FormRes->ImgBtnD);
 }
 
 void FillOptions(QComboBox* combo, std::initializer_list<std::pair<QString, int>> items) {

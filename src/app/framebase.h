@@ -96,5 +96,11 @@ private:
     bool lookApplied_ = false;
 };
 
+// The skin of owner: ImgBG gets the page background and every bitmap button
+// of owner (not of a page inside it) the standard normal, mouse-over and
+// pressed faces. Nothing without a skin. A page's InitPage calls it for the
+// page; a dialog that holds a page calls it for its own buttons.
+void ApplyPageSkin(QWidget* owner);
+
 // Empties the list, then adds each text with its number as item data.
 void FillOptions(QComboBox* combo, std::initializer_list<std::pair<QString, int>> items);

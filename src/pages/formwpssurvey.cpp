@@ -7,7 +7,6 @@
 
 #include "app/winutil.h"
 #include "pages/framewpssitesurvey.h"
-#include "pages/pageskin.h"
 #include "ui_formwpssurvey.h"
 #include "ui_framewpssitesurvey.h"
 
@@ -31,7 +30,7 @@ TFormWPSSurvey::TFormWPSSurvey(QWidget* parent, bool wpsOnly)
 
     TTrifaceBtn* refresh = FrameWPSSiteSurvey1->ui->BtnRefresh;
     refresh->move(refresh->x(), kButtonRowTop);
-    SetButtonFaces({ui->BtnSelect, ui->BtnCancel});
+    ApplyPageSkin(this);  // Select and Cancel; the list frame skins its Refresh
     connect(ui->BtnSelect, &QPushButton::clicked, this, &TFormWPSSurvey::BtnSelectClick);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &TFormWPSSurvey::BtnCancelClick);
 

@@ -5,82 +5,59 @@
 #include "app/formprogress.h"
 #include "app/globalvar.h"
 #include "app/winutil.h"
-#include "controls/trifacebtn.h"
 #include "host/debug.h"
 #include "pages/accessutil.h"
 #include "protocol/formudp.h"
 #include "ui_framechangepswd.h"
 
 TFrameChangePswd::TFrameChangePswd(QWidget* parent) : TFrameBase(parent), ui(new Ui::TFrameChangePswd) {
-    ui->setupUi(this);
-    ImgBG = ui->ImgBG;
-    GBoxPassword = ui->GBoxPassword;
-    LbPassword = ui->LbPassword;
-    EdtPassword = ui->EdtPassword;
-    lbReTypePswd = ui->lbReTypePswd;
-    EdtRetypePswd = ui->EdtRetypePswd;
-    LbInfo1 = ui->LbInfo1;
-    BtnExit = ui->BtnExit;
-    BtnBack = ui->BtnBack;
-    BtnSkip = ui->BtnSkip;
-    BtnChangePswd = ui->BtnChangePswd;
-    for (QLineEdit* e : {EdtPassword, EdtRetypePswd})
+    SetupPage(*ui);
+    for (QLineEdit* e : {ui->EdtPassword, ui->EdtRetypePswd})
         e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    connect(BtnChangePswd, &QAbstractButton::clicked, this, &TFrameChangePswd::BtnChangePswdClick);
-    connect(BtnSkip, &QAbstractButton::clicked, this, &TFrameChangePswd::BtnSkipClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameChangePswd::BtnBackClick);
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameChangePswd::BtnExitClick);
-    connect(EdtRetypePswd, &QLineEdit::returnPressed, this, &TFrameChangePswd::BtnChangePswdClick);
+    connect(ui->BtnChangePswd, &QAbstractButton::clicked, this, &TFrameChangePswd::BtnChangePswdClick);
+    connect(ui->BtnSkip, &QAbstractButton::clicked, this, &TFrameChangePswd::BtnSkipClick);
+    connect(ui->EdtRetypePswd, &QLineEdit::returnPressed, this, &TFrameChangePswd::BtnChangePswdClick);
 }
 
 TFrameChangePswd::~TFrameChangePswd() = default;
-
-void TFrameChangePswd::InitPage() {
-    SetPageSkin(ImgBG, {BtnExit, BtnBack, BtnSkip, BtnChangePswd});
-    TFrameBase::InitPage();
-}
 
 bool TFrameChangePswd::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
     g_Var.DeviceMode = DEVICE_WBRIDGE;
     RetryArmed = true;
     PswdChanged = false;
     otherKey_.reset();  // the login page has just settled the password
-    if (direction == 0) {
-        EdtPassword->clear();
-        EdtRetypePswd->clear();
+    if (direction == DIR_FORWARD) {
+        ui->EdtPassword->clear();
+        ui->EdtRetypePswd->clear();
     }
     return TFrameBase::EnterPage(fromPage, direction, param);
 }
 
 void TFrameChangePswd::PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    FocusEdit(EdtPassword);
+    FocusEdit(ui->EdtPassword);
     TFrameBase::PageShown(fromPage, direction, param);
 }
 
 void TFrameChangePswd::BtnSkipClick() { PostPage(PAGE_NEXT); }
 
-void TFrameChangePswd::BtnBackClick() { PostPage(PAGE_BACK); }
-
-void TFrameChangePswd::BtnExitClick() { PostPage(PAGE_EXIT); }
-
 void TFrameChangePswd::BtnChangePswdClick() {
     if (progress_) return;  // a change is already running
-    if (EdtPassword->text().isEmpty()) {
+    if (ui->EdtPassword->text().isEmpty()) {
         ShowPageMessage(this, "ER_PSWD_IS_EMPTY", QStringLiteral("Please type the new password."));
-        FocusEdit(EdtPassword);
+        FocusEdit(ui->EdtPassword);
         return;
     }
-    if (EdtPassword->text() != EdtRetypePswd->text()) {
+    if (ui->EdtPassword->text() != ui->EdtRetypePswd->text()) {
         ShowPageMessage(this, "ER_PSWD_ERROR",
                         QStringLiteral("The new password and the confirmation password do not match."));
-        FocusEdit(EdtRetypePswd);
+        FocusEdit(ui->EdtRetypePswd);
         return;
     }
 
     flow_.reset();
     if (FormUDP) {
-        flow_ = std::make_unique<klvflow::ChangePassword>(*FormUDP, EdtPassword->text().toLocal8Bit().toStdString(),
+        flow_ = std::make_unique<klvflow::ChangePassword>(*FormUDP, ui->EdtPassword->text().toLocal8Bit().toStdString(),
                                                           RetryArmed, PswdChanged, otherKey_);
         flow_->OnFinished = [this](klvflow::FlowState state) { finished(state); };
     }
@@ -96,7 +73,7 @@ void TFrameChangePswd::BtnChangePswdClick() {
     // the device is known to have.
     if (flow_) flow_->Cancel();
 
-    if (result == 1) {
+    if (result == MR_SUCCESS) {
         PostPage(PAGE_NEXT);
         return;
     }
@@ -111,7 +88,7 @@ void TFrameChangePswd::BtnChangePswdClick() {
                                        "again: both passwords are tried."));
     else
         ShowPageMessage(this, "ER_CHANGE_PSWD", QStringLiteral("Unable to change password."));
-    FocusEdit(EdtPassword);
+    FocusEdit(ui->EdtPassword);
     if (g_Var.NonWorking) PostPage(PAGE_NEXT);
 }
 
@@ -123,7 +100,7 @@ void TFrameChangePswd::SendChangePswdStep() {
 }
 
 void TFrameChangePswd::finished(klvflow::FlowState state) {
-    if (progress_) progress_->setModalResult(state == klvflow::FlowState::Succeeded ? 1 : 2);
+    if (progress_) progress_->setModalResult(state == klvflow::FlowState::Succeeded ? MR_SUCCESS : MR_FAILURE);
 }
 
 plat::LRESULT TFrameChangePswd::WndProc(plat::Message& msg) {

@@ -16,11 +16,7 @@
 #include "app/framebase.h"
 #include "protocol/changepassword.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class TFormProgress;
-class TTrifaceBtn;
 namespace Ui {
 class TFrameChangePswd;
 }
@@ -31,36 +27,20 @@ public:
     explicit TFrameChangePswd(QWidget* parent = nullptr);
     ~TFrameChangePswd() override;
 
-    QLabel* ImgBG = nullptr;
-    QGroupBox* GBoxPassword = nullptr;
-    QLabel* LbPassword = nullptr;
-    QLineEdit* EdtPassword = nullptr;
-    QLabel* lbReTypePswd = nullptr;
-    QLineEdit* EdtRetypePswd = nullptr;
-    QLabel* LbInfo1 = nullptr;
-    TTrifaceBtn* BtnExit = nullptr;
-    TTrifaceBtn* BtnBack = nullptr;
-    TTrifaceBtn* BtnSkip = nullptr;
-    TTrifaceBtn* BtnChangePswd = nullptr;
-
     // One re-login after a time-out of the change request is still allowed.
     bool RetryArmed = true;
     // The device has accepted the new password of the exchange under way.
     bool PswdChanged = false;
 
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     plat::LRESULT WndProc(plat::Message& msg) override;
 
+private:
     void BtnChangePswdClick();
     void BtnSkipClick();
-    void BtnBackClick();
-    void BtnExitClick();
     // The progress dialog's work step: the change request.
     void SendChangePswdStep();
-
-private:
     void finished(klvflow::FlowState state);
 
     std::unique_ptr<Ui::TFrameChangePswd> ui;

@@ -14,13 +14,10 @@ class TFrameSetWlMethod : public TFrameBase {
 public:
     explicit TFrameSetWlMethod(QWidget* parent = nullptr);
     ~TFrameSetWlMethod() override;
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 
     std::unique_ptr<Ui::TFrameSetWlMethod> ui;
 };

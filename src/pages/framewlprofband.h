@@ -14,12 +14,7 @@ class TFrameWlProfBand : public TFrameBase {
 public:
     explicit TFrameWlProfBand(QWidget* parent = nullptr);
     ~TFrameWlProfBand() override;
-    void InitPage() override;
 
 private:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
-
     std::unique_ptr<Ui::TFrameWlProfBand> ui;
 };

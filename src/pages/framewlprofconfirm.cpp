@@ -7,31 +7,21 @@
 #include "app/threadini.h"
 #include "host/debug.h"
 #include "pages/accessutil.h"
-#include "pages/pageskin.h"
 #include "pages/wlsummary.h"
 #include "protocol/devicewrite.h"
 #include "protocol/formudp.h"
 #include "ui_framewlprofconfirm.h"
 
 TFrameWlProfConfirm::TFrameWlProfConfirm(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfConfirm>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfConfirm::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfConfirm::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfConfirm::BtnNextClick);
+    SetupPage(*ui);
     connect(ui->BtnSave, &QPushButton::clicked, this, &TFrameWlProfConfirm::BtnSaveClick);
     connect(ui->BtnPrint, &QPushButton::clicked, this, &TFrameWlProfConfirm::BtnPrintClick);
 }
 
 TFrameWlProfConfirm::~TFrameWlProfConfirm() = default;
 
-void TFrameWlProfConfirm::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext, ui->BtnSave, ui->BtnPrint});
-    TFrameBase::InitPage();
-}
-
 bool TFrameWlProfConfirm::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) FillSummary();
+    if (direction == DIR_FORWARD) FillSummary();
     return TFrameBase::EnterPage(fromPage, direction, param);
 }
 
@@ -46,8 +36,6 @@ void TFrameWlProfConfirm::FillSummary() {
 
 void TFrameWlProfConfirm::BtnSaveClick() { SaveSummary(this, SummaryLines(SummaryLabels::From(*ui))); }
 void TFrameWlProfConfirm::BtnPrintClick() { PrintSummary(this, SummaryLines(SummaryLabels::From(*ui))); }
-void TFrameWlProfConfirm::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfConfirm::BtnBackClick() { PostPage(PAGE_BACK); }
 bool TFrameWlProfConfirm::IPWriteNeeded() {
     const IPSetting& now = g_Var.CurIPSetting;
     const IPSetting& next = g_Var.NewIPSetting;

@@ -21,7 +21,6 @@ class TFrameWlProfConfirm : public TFrameBase {
 public:
     explicit TFrameWlProfConfirm(QWidget* parent = nullptr);
     ~TFrameWlProfConfirm() override;
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     plat::LRESULT WndProc(plat::Message& msg) override;
 
@@ -38,9 +37,7 @@ private:
     void FillSummary();
     void BtnSaveClick();
     void BtnPrintClick();
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 
     std::unique_ptr<Ui::TFrameWlProfConfirm> ui;
     // The write that runs and its dialog, while a phase runs.

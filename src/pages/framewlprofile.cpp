@@ -88,7 +88,7 @@ bool TFrameWlProfile::PrevSubPage() {
 }
 
 plat::LRESULT TFrameWlProfile::WndProc(plat::Message& msg) {
-    const bool engine = msg.id == UM_UDP_RESPONSE || msg.id == UM_UDP_TIMEOUT || msg.id == UM_UDP_EVENT;
+    const bool engine = IsEngineNotice(msg.id);
     if (engine && CurSubPage) plat::SendMessage(CurSubPage, msg.id, msg.wParam, msg.lParam);
     return TFrameBase::WndProc(msg);
 }

@@ -5,15 +5,11 @@
 
 #include "app/globalvar.h"
 #include "app/winutil.h"
-#include "pages/pageskin.h"
 #include "pages/wlkeyrules.h"
 #include "ui_framewlprofpsk.h"
 
 TFrameWlProfPSK::TFrameWlProfPSK(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfPSK>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfPSK::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfPSK::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfPSK::BtnNextClick);
+    SetupPage(*ui);
     connect(ui->CmbWPAMode, &QComboBox::activated, this, [this] { CmbWPAModeSelect(ui->CmbWPAMode, ui->LbCipherValue); });
     connect(ui->EdtPassphrase, &QLineEdit::returnPressed, this, &TFrameWlProfPSK::BtnNextClick);
 }
@@ -21,14 +17,12 @@ TFrameWlProfPSK::TFrameWlProfPSK(QWidget* parent) : TFrameBase(parent), ui(std::
 TFrameWlProfPSK::~TFrameWlProfPSK() = default;
 
 void TFrameWlProfPSK::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext});
     FillOptions(ui->CmbWPAMode, {{g_Var.WPA_WPA, 0}, {g_Var.WPA_WPA2, 1}, {g_Var.WPA_WPAAuto, 2}});
     TFrameBase::InitPage();
 }
 
 bool TFrameWlProfPSK::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) {
+    if (direction == DIR_FORWARD) {
         const WlSetting& wl = g_Var.NewWlSetting;
         // As access point the device keeps its own WPA mode; as a client it
         // follows the network picked in the survey.
@@ -57,6 +51,3 @@ void TFrameWlProfPSK::BtnNextClick() {
     wl.WL_WPA_CIPHER = CipherFromText(ui->LbCipherValue->text());
     PostPage(PAGE_NEXT);
 }
-
-void TFrameWlProfPSK::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfPSK::BtnBackClick() { PostPage(PAGE_BACK); }

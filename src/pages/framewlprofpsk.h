@@ -19,9 +19,7 @@ public:
     void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 
     std::unique_ptr<Ui::TFrameWlProfPSK> ui;
 };

@@ -5,7 +5,6 @@
 
 #include "app/globalvar.h"
 #include "app/winutil.h"
-#include "pages/pageskin.h"
 #include "pages/wlkeyrules.h"
 #include "protocol/codes.h"
 #include "ui_framewlprofsecurity.h"

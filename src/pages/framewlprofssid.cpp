@@ -7,36 +7,26 @@
 #include "app/winutil.h"
 #include "pages/accessutil.h"
 #include "pages/formwpssurvey.h"
-#include "pages/pageskin.h"
 #include "pages/surveylist.h"
 #include "protocol/udpdefs.h"
 #include "ui_framewlprofssid.h"
 
 TFrameWlProfSSID::TFrameWlProfSSID(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfSSID>()) {
-    ui->setupUi(this);
+    SetupPage(*ui);
     // The limit is 32 bytes, not 32 characters: the validator keeps it, and
     // a surveyed name shown with escapes may need more characters than that.
     ui->EdtSSID->setMaxLength(32767);
     ui->EdtSSID->setValidator(new SsidValidator(ui->EdtSSID));
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfSSID::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfSSID::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfSSID::BtnNextClick);
     connect(ui->BtnSelect, &QPushButton::clicked, this, &TFrameWlProfSSID::BtnSelectClick);
     connect(ui->EdtSSID, &QLineEdit::returnPressed, this, &TFrameWlProfSSID::BtnNextClick);
 }
 
 TFrameWlProfSSID::~TFrameWlProfSSID() = default;
 
-void TFrameWlProfSSID::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext, ui->BtnSelect});
-    TFrameBase::InitPage();
-}
-
 bool TFrameWlProfSSID::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
     // A box that already holds a name (an earlier visit, a survey pick)
     // keeps it; the settings file may name the network to offer.
-    if (direction == 0 && ui->EdtSSID->text().isEmpty()) {
+    if (direction == DIR_FORWARD && ui->EdtSSID->text().isEmpty()) {
         const WlSetting& wl = g_Var.NewWlSetting;
         const QString current = SsidToText(std::string(wl.WL_SSID, strnlen(wl.WL_SSID, sizeof wl.WL_SSID)));
         IniLock lock(g_Var.Ini);
@@ -83,10 +73,7 @@ void TFrameWlProfSSID::BtnSelectClick() {
 }
 
 plat::LRESULT TFrameWlProfSSID::WndProc(plat::Message& msg) {
-    const bool engine = msg.id == UM_UDP_RESPONSE || msg.id == UM_UDP_TIMEOUT || msg.id == UM_UDP_EVENT;
+    const bool engine = IsEngineNotice(msg.id);
     if (engine && survey_) survey_->ForwardMessage(msg);
     return TFrameBase::WndProc(msg);
 }
-
-void TFrameWlProfSSID::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfSSID::BtnBackClick() { PostPage(PAGE_BACK); }

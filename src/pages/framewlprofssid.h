@@ -15,7 +15,6 @@ class TFrameWlProfSSID : public TFrameBase {
 public:
     explicit TFrameWlProfSSID(QWidget* parent = nullptr);
     ~TFrameWlProfSSID() override;
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     void PageShown(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
     plat::LRESULT WndProc(plat::Message& msg) override;
@@ -25,9 +24,7 @@ public:
 
 private:
     void BtnSelectClick();
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 
     std::unique_ptr<Ui::TFrameWlProfSSID> ui;
     TFormWPSSurvey* survey_ = nullptr;

@@ -5,15 +5,11 @@
 
 #include "app/globalvar.h"
 #include "app/winutil.h"
-#include "pages/pageskin.h"
 #include "pages/wlkeyrules.h"
 #include "ui_framewlprofwep.h"
 
 TFrameWlProfWEP::TFrameWlProfWEP(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWlProfWEP>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWlProfWEP::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWlProfWEP::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWlProfWEP::BtnNextClick);
+    SetupPage(*ui);
     connect(ui->CmbWEP, &QComboBox::activated, this, [this] { CmbWEPSelect(ui->CmbWEP, ui->EdtKey1); });
     connect(ui->EdtKey1, &QLineEdit::returnPressed, this, &TFrameWlProfWEP::BtnNextClick);
 }
@@ -21,15 +17,13 @@ TFrameWlProfWEP::TFrameWlProfWEP(QWidget* parent) : TFrameBase(parent), ui(std::
 TFrameWlProfWEP::~TFrameWlProfWEP() = default;
 
 void TFrameWlProfWEP::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext});
     FillOptions(ui->CmbWEP, {{g_Var.WEP64, 0}, {g_Var.WEP128, 1}});
     FillOptions(ui->CmbAuthen, {{g_Var.AuthenOpen, 0}, {g_Var.AuthenShared, 1}});
     TFrameBase::InitPage();
 }
 
 bool TFrameWlProfWEP::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) {
+    if (direction == DIR_FORWARD) {
         const WlSetting& wl = g_Var.NewWlSetting;
         // The device as access point also offers automatic authentication.
         const bool ap = g_Var.DeviceMode == DEVICE_AP;
@@ -62,6 +56,3 @@ void TFrameWlProfWEP::BtnNextClick() {
     wl.WL_AUTH_MODE = static_cast<uint32_t>(SelectedValue(ui->CmbAuthen, 2));
     PostPage(PAGE_NEXT);
 }
-
-void TFrameWlProfWEP::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWlProfWEP::BtnBackClick() { PostPage(PAGE_BACK); }

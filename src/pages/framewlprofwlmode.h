@@ -18,9 +18,7 @@ public:
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 
     std::unique_ptr<Ui::TFrameWlProfWlMode> ui;
 };

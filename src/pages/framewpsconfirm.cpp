@@ -1,29 +1,19 @@
 #include "pages/framewpsconfirm.h"
 
 #include "app/globalvar.h"
-#include "pages/pageskin.h"
 #include "pages/wlsummary.h"
 #include "ui_framewpsconfirm.h"
 
 TFrameWPSConfirm::TFrameWPSConfirm(QWidget* parent) : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWPSConfirm>()) {
-    ui->setupUi(this);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrameWPSConfirm::BtnExitClick);
-    connect(ui->BtnBack, &QPushButton::clicked, this, &TFrameWPSConfirm::BtnBackClick);
-    connect(ui->BtnNext, &QPushButton::clicked, this, &TFrameWPSConfirm::BtnNextClick);
+    SetupPage(*ui);
     connect(ui->BtnSave, &QPushButton::clicked, this, &TFrameWPSConfirm::BtnSaveClick);
     connect(ui->BtnPrint, &QPushButton::clicked, this, &TFrameWPSConfirm::BtnPrintClick);
 }
 
 TFrameWPSConfirm::~TFrameWPSConfirm() = default;
 
-void TFrameWPSConfirm::InitPage() {
-    SetPageBackground(ui->ImgBG);
-    SetButtonFaces({ui->BtnExit, ui->BtnBack, ui->BtnNext, ui->BtnSave, ui->BtnPrint});
-    TFrameBase::InitPage();
-}
-
 bool TFrameWPSConfirm::EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) {
-    if (direction == 0) FillSummary();
+    if (direction == DIR_FORWARD) FillSummary();
     return TFrameBase::EnterPage(fromPage, direction, param);
 }
 
@@ -35,6 +25,3 @@ void TFrameWPSConfirm::FillSummary() {
 
 void TFrameWPSConfirm::BtnSaveClick() { SaveSummary(this, SummaryLines(SummaryLabels::From(*ui))); }
 void TFrameWPSConfirm::BtnPrintClick() { PrintSummary(this, SummaryLines(SummaryLabels::From(*ui))); }
-void TFrameWPSConfirm::BtnExitClick() { PostPage(PAGE_EXIT); }
-void TFrameWPSConfirm::BtnBackClick() { PostPage(PAGE_BACK); }
-void TFrameWPSConfirm::BtnNextClick() { PostPage(PAGE_NEXT); }

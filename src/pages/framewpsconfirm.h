@@ -14,16 +14,12 @@ class TFrameWPSConfirm : public TFrameBase {
 public:
     explicit TFrameWPSConfirm(QWidget* parent = nullptr);
     ~TFrameWPSConfirm() override;
-    void InitPage() override;
     bool EnterPage(TFrameBase* fromPage, int direction, plat::LPARAM param) override;
 
 private:
     void FillSummary();
     void BtnSaveClick();
     void BtnPrintClick();
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
 
     std::unique_ptr<Ui::TFrameWPSConfirm> ui;
 };

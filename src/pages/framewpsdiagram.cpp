@@ -117,7 +117,7 @@ void TFrameWPSDiagram::ShowStatus(int status) {
 }
 
 plat::LRESULT TFrameWPSDiagram::WndProc(plat::Message& msg) {
-    const bool engineNotice = msg.id == UM_UDP_RESPONSE || msg.id == UM_UDP_TIMEOUT || msg.id == UM_UDP_EVENT;
+    const bool engineNotice = IsEngineNotice(msg.id);
     if (engineNotice && progress_ && run_) run_->Handle(msg);
     return TFrameBase::WndProc(msg);
 }

@@ -182,7 +182,7 @@ void TFrameWPSMethod::SendWPSStep() {
 }
 
 plat::LRESULT TFrameWPSMethod::WndProc(plat::Message& msg) {
-    const bool engineNotice = msg.id == UM_UDP_RESPONSE || msg.id == UM_UDP_TIMEOUT || msg.id == UM_UDP_EVENT;
+    const bool engineNotice = IsEngineNotice(msg.id);
     if (!engineNotice) return TFrameBase::WndProc(msg);
     if (survey_) {
         // The open survey dialog takes them all.

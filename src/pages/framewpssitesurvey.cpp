@@ -1,13 +1,12 @@
 #include "pages/framewpssitesurvey.h"
 
 #include "host/debug.h"
-#include "pages/pageskin.h"
 #include "pages/surveylist.h"
 #include "ui_framewpssitesurvey.h"
 
 TFrameWPSSiteSurvey::TFrameWPSSiteSurvey(QWidget* parent)
     : TFrameBase(parent), ui(std::make_unique<Ui::TFrameWPSSiteSurvey>()) {
-    ui->setupUi(this);
+    SetupPage(*ui);
     survey_ = new CSurveyList(ui->SurveyList, ui->BtnRefresh, ui->PlSearch, AuthTexts::PreSharedOnly);
     survey_->WpsOnly = [this] { return Tag == 0; };
     connect(ui->BtnRefresh, &QPushButton::clicked, this, &TFrameWPSSiteSurvey::BtnRefreshClick);
@@ -16,7 +15,6 @@ TFrameWPSSiteSurvey::TFrameWPSSiteSurvey(QWidget* parent)
 TFrameWPSSiteSurvey::~TFrameWPSSiteSurvey() { survey_->ClearSurveyItems(); }
 
 void TFrameWPSSiteSurvey::InitPage() {
-    SetButtonFaces({ui->BtnRefresh});
     // The settings file may still replace the caption (base pass below).
     ui->GroupBox1->setTitle(Tag != 0 ? QStringLiteral("AP List") : QStringLiteral("WPS AP List"));
     TFrameBase::InitPage();

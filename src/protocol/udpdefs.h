@@ -13,6 +13,13 @@ inline constexpr uint32_t UM_UDP_RESPONSE = 32870;  // 0x8066: wParam kind, lPar
 inline constexpr uint32_t UM_UDP_TIMEOUT = 32871;   // 0x8067: wParam kind, lParam 0
 inline constexpr uint32_t UM_UDP_EVENT = 32872;     // 0x8068: wParam 150, lParam WPS status
 
+// The engine's notices to the application (the three above). The launcher
+// hands them to the wizard window, the wizard window to the page shown, a
+// page to the dialog or sub-page it has open.
+inline constexpr bool IsEngineNotice(uint32_t id) {
+    return id == UM_UDP_RESPONSE || id == UM_UDP_TIMEOUT || id == UM_UDP_EVENT;
+}
+
 // Readiness bits of a socket notice (the low word of its event word).
 inline constexpr int FD_READ = 0x01;
 inline constexpr int FD_CONNECT = 0x10;

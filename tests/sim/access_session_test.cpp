@@ -293,9 +293,9 @@ protected:
         enter(page);
     }
     void change(const QString& typed, const QString& retyped) {
-        page->EdtPassword->setText(typed);
-        page->EdtRetypePswd->setText(retyped);
-        QTest::mouseClick(page->BtnChangePswd, Qt::LeftButton);
+        Ctl<QLineEdit>(page, "EdtPassword")->setText(typed);
+        Ctl<QLineEdit>(page, "EdtRetypePswd")->setText(retyped);
+        QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnChangePswd"), Qt::LeftButton);
         settle();
     }
     // Proof that the engine and the device share a key: a configuration read.
@@ -364,7 +364,7 @@ TEST_F(ChangePswdTest, RefusedChangeKeepsTheOldKeySoTheRunGoesOn) {
     EXPECT_TRUE(wizard.requests.empty());
     EXPECT_EQ(dev->state().password, "old");
     EXPECT_EQ(g_Var.Password, "old");
-    EXPECT_EQ(page->EdtPassword->text(), "n3w");
+    EXPECT_EQ(Ctl<QLineEdit>(page, "EdtPassword")->text(), "n3w");
     EXPECT_TRUE(deviceAnswers());
 
     // The next press goes through.
@@ -447,8 +447,8 @@ TEST_F(ChangePswdTest, EntryErrorsSendNothing) {
 }
 
 TEST_F(ChangePswdTest, SkipMovesOnWithoutContactingTheDevice) {
-    page->EdtPassword->setText("typed");
-    QTest::mouseClick(page->BtnSkip, Qt::LeftButton);
+    Ctl<QLineEdit>(page, "EdtPassword")->setText("typed");
+    QTest::mouseClick(Ctl<QAbstractButton>(page, "BtnSkip"), Qt::LeftButton);
     settle();
     EXPECT_EQ(wizard.requests, std::vector<plat::WPARAM>{PAGE_NEXT});
     EXPECT_TRUE(trace->kinds.empty());
@@ -459,10 +459,10 @@ TEST_F(ChangePswdTest, SkipMovesOnWithoutContactingTheDevice) {
     page->hide();
     enter(page, 1);
     EXPECT_EQ(g_Var.DeviceMode, DEVICE_WBRIDGE);
-    EXPECT_EQ(page->EdtPassword->text(), "typed");
+    EXPECT_EQ(Ctl<QLineEdit>(page, "EdtPassword")->text(), "typed");
     g_Var.DeviceMode = DEVICE_AP;
     page->hide();
     enter(page, 0);
     EXPECT_EQ(g_Var.DeviceMode, DEVICE_WBRIDGE);
-    EXPECT_EQ(page->EdtPassword->text(), "");
+    EXPECT_EQ(Ctl<QLineEdit>(page, "EdtPassword")->text(), "");
 }
