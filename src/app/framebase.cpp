@@ -1,14 +1,21 @@
 #include "app/framebase.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTextEdit>
 
 #include "app/formres.h"
 #include "app/globalvar.h"
+#include "app/pagelook.h"
 #include "app/threadini.h"
 #include "app/uitexts.h"
+#include "controls/frameipeditrect.h"
 #include "controls/trifacebtn.h"
 
 TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {}
@@ -16,9 +23,12 @@ TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {}
 TFrameBase::~TFrameBase() = default;
 
 void TFrameBase::InitPage() {
+    // A page built without SetupPage gets its look here.
+    if (!lookApplied_) ApplyPageLook();
     ApplySkin();
     IniLock lock(g_Var.Ini);
     ApplyTexts(this, pageClassName(), lock.reader());
+    NameInputControls();
 }
 
 void TFrameBase::FinalizePage() {}
@@ -55,6 +65,56 @@ void TFrameBase::ConnectPageButtons() {
     for (const auto& [name, handler] : wiring) {
         if (auto* b = PageChild<QAbstractButton>(name))
             connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
+    }
+}
+
+void TFrameBase::ApplyPageLook() {
+    lookApplied_ = true;
+    // On the group boxes alone: a sheet on the page would restyle every
+    // control on it, fonts included.
+    for (QGroupBox* g : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) g->setStyleSheet(pagelook::PageStyleSheet());
+    QList<QAbstractButton*> buttons;
+    for (TTrifaceBtn* b : findChildren<TTrifaceBtn*>(Qt::FindDirectChildrenOnly)) buttons << b;
+    pagelook::PlaceStripButtons(buttons);
+}
+
+namespace {
+
+// Controls a user types into or chooses from, which a screen reader must be
+// able to name; buttons, radio buttons and check boxes name themselves.
+bool IsInputControl(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const TFrameIPEditRect*>(w);
+}
+
+}  // namespace
+
+void TFrameBase::NameInputControls() {
+    // The page's own controls are its direct children; the boxes of an
+    // address field are named through the field.
+    const QList<QLabel*> labels = findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const QList<QGroupBox*> groups = findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!IsInputControl(w) || !w->accessibleName().isEmpty()) continue;
+        const QString name = pagelook::LabelTextFor(w, labels, groups);
+        if (name.isEmpty()) continue;
+        // The label also becomes the control's buddy: its shortcut focuses it.
+        if (QLabel* label = pagelook::LabelFor(w, labels); label && !label->buddy()) label->setBuddy(w);
+        if (auto* field = qobject_cast<TFrameIPEditRect*>(w))
+            field->SetFieldName(name);
+        else
+            w->setAccessibleName(name);
+    }
+}
+
+void TFrameBase::FocusFirstControl() {
+    QWidget* w = this;
+    while ((w = w->nextInFocusChain()) && w != this) {
+        if (!isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        pagelook::FocusTargetIn(w)->setFocus(Qt::OtherFocusReason);
+        return;
     }
 }
 

@@ -47,12 +47,20 @@ public:
     // The page's class name ("TFrameDevList"): its section in the settings file.
     QString pageClassName() const;
 
+    // Gives the keyboard focus to the first control of the page that takes
+    // Tab; of a group of radio buttons, to the one that is checked. The
+    // wizard window calls it when the page is shown; PageShown may focus
+    // something else.
+    void FocusFirstControl();
+
 protected:
     // Builds the page from its layout and wires its Exit, Back and Next buttons.
+    // Every page gets the one look (group boxes, the button strip) here.
     template <class Ui>
     void SetupPage(Ui& ui) {
         ui.setupUi(this);
         ConnectPageButtons();
+        ApplyPageLook();
     }
 
     // Clicks of BtnExit, BtnBack, BtnNext; by default they post UM_PAGE.
@@ -68,6 +76,11 @@ protected:
     // faces. Nothing without a skin. InitPage calls it.
     void ApplySkin();
 
+    // Names every edit box, list and text box of this page for screen
+    // readers after its label (see pagelook.h). InitPage calls it once the
+    // texts are in.
+    void NameInputControls();
+
     // The child widget of this page (not of a page inside it) named name.
     template <class W>
     W* PageChild(const char* name) const {
@@ -76,8 +89,11 @@ protected:
 
 private:
     void ConnectPageButtons();
+    void ApplyPageLook();
     QWidget* OwnChild(const char* name) const;
     bool OwnsWidget(const QWidget* w) const;
+
+    bool lookApplied_ = false;
 };
 
 // The skin of owner: ImgBG gets the page background and every bitmap button

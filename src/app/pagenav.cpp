@@ -14,6 +14,7 @@ bool CPageNavigator::SwitchPage(TFrameBase* newPage, int direction, plat::LPARAM
     }
     if (newPage) {
         newPage->show();
+        newPage->FocusFirstControl();
         newPage->PageShown(old, direction, param);
     }
     CurPage = newPage;

@@ -1,5 +1,6 @@
 #include "controls/colorbtn.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -136,4 +137,14 @@ void TColorBtn::paintEvent(QPaintEvent*) {
     DoDrawButtonFace(state);
     DoDrawButtonText(state);
     DoDrawButtonGlyph(state);
+}
+
+void TColorBtn::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

@@ -67,6 +67,9 @@ protected:
     void DrawFocusRect(int dx = 0, int dy = 0);
 
     void paintEvent(QPaintEvent* event) override;
+    // Enter presses the focused button as Space does, as users of the
+    // wizard's home platform expect.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor colorLo_;

@@ -238,3 +238,9 @@ void TFrameIPEditRect::focusChanged(QWidget* old, QWidget* now) {
         FrameExit();
     }
 }
+
+void TFrameIPEditRect::SetFieldName(const QString& name) {
+    setAccessibleName(name);
+    for (size_t i = 0; i < Boxes.size(); ++i)
+        Boxes[i]->setAccessibleName(QStringLiteral("%1, part %2").arg(name).arg(i + 1));
+}

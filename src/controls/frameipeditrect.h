@@ -35,6 +35,10 @@ public:
     QString GetOctet(int n) const;
     // Enables or greys the field: background picture, box colour, input.
     void SetEnabled(bool on);
+    // The field's name for screen readers; its boxes are "<name>, part 1" to
+    // "<name>, part 4".
+    void SetFieldName(const QString& name);
+
     // Gives the keyboard focus to box n (1..4), caret at the end.
     void FocusBox(int n);
 

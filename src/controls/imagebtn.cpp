@@ -80,7 +80,9 @@ void TImageBtn::leaveEvent(QEvent* event) {
 
 void TImageBtn::keyPressEvent(QKeyEvent* event) {
     // Enter works like Space, as on the launcher's other buttons.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter comes with the keypad flag.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
         click();
         return;
     }

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 bool IsTransparentPixel(QRgb pixel, QRgb trans, int tolerance) {
     if (qAlpha(pixel) == 0) return true;
@@ -212,7 +213,9 @@ QImage TTrifaceBtn::DrawShiftFace(const QImage& picture) {
 void TTrifaceBtn::DoDrawButtonFace(TButtonState state) {
     QPainter& p = *Canvas();
     const QRect client(0, 0, width(), height());
-    const bool over = mouseInside_ || (keyboardFocus_ && hasFocus());
+    // The mouse-over face follows the mouse only: the keyboard focus has a
+    // mark of its own, so two buttons never look the same way at once.
+    const bool over = mouseInside_;
     QImage picture;
     if (!isEnabled() || (state & bsDisabled)) {
         picture = faceDisable_;
@@ -243,6 +246,7 @@ void TTrifaceBtn::DoDrawButtonFace(TButtonState state) {
         picture = face_;
     }
     p.drawImage(client, picture);
+    if (keyboardFocus_ && hasFocus() && !focusRect_) DrawFocusRing(p);
 
     if (focusRect_ && (state & (bsFocused | bsDefault))) {
         // L-shaped marks of two 6-pixel strokes in each corner.
@@ -258,6 +262,21 @@ void TTrifaceBtn::DoDrawButtonFace(TButtonState state) {
         p.drawRect(w - n, h - 1, n, 1);
         p.drawRect(w - 1, h - n, 1, n);
     }
+}
+
+void TTrifaceBtn::DrawFocusRing(QPainter& p) {
+    // A dark line with a light one inside it shows on light and dark faces
+    // alike; inset so that a shaped button's rounded ends do not cut it.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    const QRect outer = rect().adjusted(kFocusRingInset, kFocusRingInset, -kFocusRingInset - 1, -kFocusRingInset - 1);
+    const int radius = std::max(0, outer.height() / 2 - 1);
+    p.setPen(QPen(QColor::fromRgba(kFocusRingDark), 1));
+    p.drawRoundedRect(outer, radius, radius);
+    p.setPen(QPen(QColor::fromRgba(kFocusRingLight), 1));
+    p.drawRoundedRect(outer.adjusted(1, 1, -1, -1), std::max(0, radius - 1), std::max(0, radius - 1));
+    p.restore();
 }
 
 void TTrifaceBtn::DoDrawButtonText(TButtonState state) {

@@ -9,9 +9,10 @@
 // layout is loaded before the page hands out its faces) it stays off and is
 // applied as soon as a face arrives.
 //
-// A shaped button has no focus marks, so a button that got the keyboard
-// focus by Tab shows its mouse-over face instead; keyboard users see where
-// they are.
+// A shaped button has no focus marks; a button that got the keyboard focus
+// by Tab shows a ring inside its edge instead, which differs from the
+// mouse-over face, so keyboard users see where they are and the button under
+// the mouse never looks focused.
 
 #include <QImage>
 #include <QRect>
@@ -28,6 +29,12 @@ class EInvalidGraphicOperation : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The keyboard focus ring of a shaped button: its inset from the edge and
+// its two colours.
+inline constexpr int kFocusRingInset = 2;
+inline constexpr QRgb kFocusRingDark = 0xFF1F3D7A;
+inline constexpr QRgb kFocusRingLight = 0xFFFFFFFF;
 
 inline constexpr const char* SCreateDIBSectionFailed = "Failed to create DIB section.";
 inline constexpr const char* SCreateRegionFailed = "Failed to create region.";
@@ -122,6 +129,7 @@ protected:
 
 private:
     void PointerAt(const QPoint& pos);
+    void DrawFocusRing(QPainter& p);
     void ApplyFixedSize();
 
     QImage face_, faceOver_, faceDown_, faceDisable_;

@@ -102,6 +102,7 @@ bool TFrameWlProfile::ShowSubPage(TFrameBase* target, int direction) {
     }
     if (target) {
         target->show();
+        target->FocusFirstControl();
         target->repaint();
         target->PageShown(old, direction, 0);
     }

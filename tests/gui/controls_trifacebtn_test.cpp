@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "controls/imagebtn.h"
 #include "controls/trifacebtn.h"
 #include "guiapp.h"
 
@@ -271,9 +272,11 @@ TEST(TrifaceBtn, DrawsTheFaceOfItsState) {
     EXPECT_EQ(shot.pixel(10, 10) & 0xFFFFFF, N);
 }
 
-TEST(TrifaceBtn, TabShowsTheMouseOverFace) {
-    // Shaped buttons have no focus marks; the user who tabs to one sees its
-    // mouse-over face instead.
+TEST(TrifaceBtn, TabShowsAFocusRingThatDiffersFromTheMouseOverFace) {
+    // Shaped buttons have no focus marks; the user who tabs to one sees a
+    // ring inside its edge, while the mouse-over face follows the mouse
+    // only, so the focused button and the one under the mouse never look
+    // alike.
     const QRgb N = 0x1010A0, H = 0x10A010;
     QWidget window;
     window.resize(200, 40);
@@ -284,25 +287,78 @@ TEST(TrifaceBtn, TabShowsTheMouseOverFace) {
         btns[i]->SetFaces(Solid(85, 21, N), Solid(85, 21, H), Solid(85, 21, 0xA01010));
         btns[i]->move(i * 100, 0);
     }
-    auto centre = [](TTrifaceBtn* b) { return b->grab().toImage().pixel(40, 10) & 0xFFFFFF; };
+    auto at = [](TTrifaceBtn* b, int x, int y) { return b->grab().toImage().pixel(x, y) & 0xFFFFFF; };
+    auto centre = [&](TTrifaceBtn* b) { return at(b, 40, 10); };
+    // The ring's dark line on the left edge, half-way down.
+    auto ring = [&](TTrifaceBtn* b) { return at(b, kFocusRingInset, 10) == (kFocusRingDark & 0xFFFFFF); };
     window.move(QCursor::pos() + QPoint(50, 50));  // not under the pointer
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(btns[0]->hasFocus());
     EXPECT_EQ(centre(btns[0]), N);  // focus given with the window: no mark
+    EXPECT_FALSE(ring(btns[0]));
 
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_TRUE(btns[1]->hasFocus());
-    EXPECT_EQ(centre(btns[0]), N);
-    EXPECT_EQ(centre(btns[1]), H);
+    EXPECT_FALSE(ring(btns[0]));
+    EXPECT_TRUE(ring(btns[1]));
+    EXPECT_EQ(centre(btns[1]), N);  // the face stays the normal one
+
+    // The mouse over the other button: its mouse-over face, and no ring.
+    QEnterEvent enter(QPointF(40, 10), QPointF(40, 10), QPointF(40, 10));
+    QApplication::sendEvent(btns[0], &enter);
+    EXPECT_EQ(centre(btns[0]), H);
+    EXPECT_FALSE(ring(btns[0]));
+    EXPECT_TRUE(ring(btns[1]));
+    EXPECT_EQ(centre(btns[1]), N);
 
     QTest::mouseClick(btns[0], Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(btns[0], &leave);
     ASSERT_TRUE(btns[0]->hasFocus());
     EXPECT_EQ(centre(btns[0]), N);  // focus by the mouse: no mark
+    EXPECT_FALSE(ring(btns[0]));
+    EXPECT_FALSE(ring(btns[1]));
     EXPECT_EQ(centre(btns[1]), N);
+}
+
+TEST(Buttons, EnterPressesTheFocusedButtonAsSpaceDoes) {
+    struct Case {
+        const char* what;
+        QAbstractButton* (*make)(QWidget*);
+    };
+    const Case cases[] = {
+        {"TTrifaceBtn", [](QWidget* p) -> QAbstractButton* { return new TTrifaceBtn(p); }},
+        {"TColorBtn", [](QWidget* p) -> QAbstractButton* { return new TColorBtn(p); }},
+        {"TImageBtn", [](QWidget* p) -> QAbstractButton* { return new TImageBtn(p); }},
+    };
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int clicks;
+    };
+    const Key keys[] = {{Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Enter, Qt::KeypadModifier, 1},
+                        {Qt::Key_Space, Qt::NoModifier, 1},  {Qt::Key_Return, Qt::ControlModifier, 0},
+                        {Qt::Key_A, Qt::NoModifier, 0}};
+    for (const Case& c : cases) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(c.what) + " key " + std::to_string(k.key));
+            QWidget window;
+            QAbstractButton* b = c.make(&window);
+            b->setText("OK");
+            b->resize(85, 21);
+            b->setFocusPolicy(Qt::StrongFocus);
+            int clicks = 0;
+            QObject::connect(b, &QAbstractButton::clicked, [&] { ++clicks; });
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            b->setFocus();
+            QTest::keyClick(b, k.key, k.mods);
+            EXPECT_EQ(clicks, k.clicks);
+        }
+    }
 }
 
 TEST(TrifaceBtn, MouseRedrawsOnceEachWay) {

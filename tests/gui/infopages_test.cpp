@@ -256,7 +256,8 @@ TEST_F(InfoPagesTest, ButtonsOfTheSuccessAndUnplugPages) {
     EXPECT_TRUE(unplugBtn("BtnExit")->isHidden());
     EXPECT_TRUE(unplugBtn("BtnBack")->isHidden());
     EXPECT_FALSE(unplugBtn("BtnNext")->isHidden());
-    EXPECT_EQ(successBtn("BtnExit")->geometry(), QRect(484, 304, 85, 21));
+    // Exit stands where it stands on every page: the left end of the strip.
+    EXPECT_EQ(successBtn("BtnExit")->geometry(), QRect(15, 312, 85, 21));
     // Texts fit: the labels are as large as their text needs.
     EXPECT_GE(title->width(), title->sizeHint().width());
     EXPECT_GE(title->height(), title->sizeHint().height());
