@@ -125,6 +125,19 @@ TEST_F(PageBaseTest, InitPageSkinsTheOwnBackgroundAndEveryOwnBitmapButton) {
     for (TTrifaceBtn* b : inner.ui.buttons) EXPECT_TRUE(b->Face().isNull()) << b->objectName().toStdString();
 }
 
+// A dialog that holds a page (the survey dialog) skins its own buttons with
+// the same function; the page inside skins itself.
+TEST_F(PageBaseTest, ApplyPageSkinOnADialogLeavesThePageInsideAlone) {
+    QWidget dialog;
+    auto* select = new TTrifaceBtn(&dialog);
+    auto* page = new PlainPage(&dialog);
+    FormRes = new TFormRes;
+    ApplyPageSkin(&dialog);
+    EXPECT_EQ(select->Face(), FormRes->ImgBtnN);
+    EXPECT_EQ(select->FaceDown(), FormRes->ImgBtnD);
+    for (TTrifaceBtn* b : page->ui.buttons) EXPECT_TRUE(b->Face().isNull()) << b->objectName().toStdString();
+}
+
 TEST(FillOptions, ReplacesTheItemsWithTextsAndTheirNumbers) {
     QComboBox combo;
     combo.addItem("stale");
