@@ -9,7 +9,9 @@ void CopyTextField(char* field, size_t fieldSize, const char* text, size_t textL
     if (fieldSize == 0) return;
     const size_t n = std::min(textLen, fieldSize - 1);
     std::memset(field, 0, fieldSize);
-    std::memcpy(field, text, n);
+    // An empty text may come as a null pointer (an empty std::string_view),
+    // which memcpy must not be given even for zero bytes.
+    if (n > 0) std::memcpy(field, text, n);
 }
 
 namespace {
