@@ -175,6 +175,56 @@ protected:
         });
     }
 
+    // The device the user sets up ("admin"), on a LAN that loses a fifth of
+    // its datagrams; `others` devices of another kind answer beside it.
+    klvdev::SimDevice& lossyLanWithDevice(int others = 0) {
+        const int seg = lan().addSegment();
+        lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01},
+                         {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
+        for (int i = 0; i < others; ++i)
+            devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, klvdev::DeviceState::Example(2 + i)));
+        auto state = klvdev::DeviceState::Example(1);
+        state.password = "admin";
+        devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
+        lan().faults.loss = 0.2;
+        return *devices.back();
+    }
+
+    // Starts the program without the licence and tutorial pages and walks
+    // the wizard from the launcher's button; returns when the wizard closes.
+    void runFromLauncher(klvdev::SimDevice& dev) {
+        QFile ini(dir.filePath("Setup.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
+        ini.close();
+        g_Var.Load(dir.filePath("Setup"));
+        g_Var.Password.clear();
+        CreateApplicationWindows();
+        FormAutorun->show();
+        world().runUntilIdle();
+
+        userEvery300ms(dev);
+        launcherButton("BtnSetupWizard")->click();
+    }
+
+    // The pages in the order shown, a page shown again right after itself
+    // counted once.
+    std::vector<TFrameBase*> pageOrder(TFrameBase* skip = nullptr) const {
+        std::vector<TFrameBase*> order;
+        for (TFrameBase* p : visited)
+            if (p != skip && (order.empty() || order.back() != p)) order.push_back(p);
+        return order;
+    }
+
+    // The only boxes shown were those that ask the user to try again.
+    void expectOnlyRetryBoxes(bool connectMayFail) {
+        for (const QString& text : dialogs().unexpected)
+            EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
+                        (connectMayFail && text == kErConnect))
+                << text.toStdString();
+        dialogs().unexpected.clear();
+    }
+
     static constexpr uint64_t kGiveUpMs = 30ull * 60 * 1000;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<klvdev::SimDevice>> devices;
@@ -191,27 +241,8 @@ protected:
 }  // namespace
 
 TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
-    const int seg = lan().addSegment();
-    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
-    auto state = klvdev::DeviceState::Example(1);
-    state.password = "admin";
-    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, klvdev::DeviceState::Example(2)));
-    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
-    klvdev::SimDevice& dev = *devices.back();
-    lan().faults.loss = 0.2;
-
-    QFile ini(dir.filePath("Setup.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
-    ini.close();
-    g_Var.Load(dir.filePath("Setup"));
-    g_Var.Password.clear();
-    CreateApplicationWindows();
-    FormAutorun->show();
-    world().runUntilIdle();
-
-    userEvery300ms(dev);
-    launcherButton("BtnSetupWizard")->click();  // returns when the wizard closes
+    klvdev::SimDevice& dev = lossyLanWithDevice(1);
+    runFromLauncher(dev);
 
     ASSERT_TRUE(done);
     ASSERT_GE(visited.size(), 4u);
@@ -220,9 +251,7 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
         << "gave up after " << world().now() << " ms, " << refreshes << " refreshes, "
         << dialogs().unexpected.size() << " boxes";
     // Failures only ever sent the user back to the page to try again.
-    std::vector<TFrameBase*> order;
-    for (TFrameBase* p : visited)
-        if (order.empty() || order.back() != p) order.push_back(p);
+    const std::vector<TFrameBase*> order = pageOrder();
     EXPECT_EQ(order, (std::vector<TFrameBase*>{FormMain->Nav.Pages.DevList, FormMain->Nav.Pages.Password,
                                                FormMain->Nav.Pages.ChangePswd, FormMain->Nav.Pages.SetWlMethod}));
 
@@ -233,39 +262,16 @@ TEST_F(WizardRunTest, FromTheWizardButtonToTheWirelessSetupMethodOnALossyLan) {
     EXPECT_EQ(g_Var.CurIPSetting.LAN_IP, dev.state().ip);
     EXPECT_TRUE(FormAutorun->Closed());
 
-    // The only boxes were the two that ask the user to try again.
-    for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown)
-            << text.toStdString();
-    dialogs().unexpected.clear();
+    expectOnlyRetryBoxes(false);
 }
 
 TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan) {
     manualPath = true;
-    const int seg = lan().addSegment();
-    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
-    auto state = klvdev::DeviceState::Example(1);
-    state.password = "admin";
-    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
-    klvdev::SimDevice& dev = *devices.back();
-    lan().faults.loss = 0.2;
-
-    QFile ini(dir.filePath("Setup.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
-    ini.close();
-    g_Var.Load(dir.filePath("Setup"));
-    CreateApplicationWindows();
-    FormAutorun->show();
-    world().runUntilIdle();
-
-    userEvery300ms(dev);
-    launcherButton("BtnSetupWizard")->click();
+    klvdev::SimDevice& dev = lossyLanWithDevice();
+    runFromLauncher(dev);
 
     ASSERT_TRUE(done);
-    std::vector<TFrameBase*> order;
-    for (TFrameBase* p : visited)
-        if (order.empty() || order.back() != p) order.push_back(p);
+    const std::vector<TFrameBase*> order = pageOrder();
     const WizardPages& pages = FormMain->Nav.Pages;
     EXPECT_EQ(order, (std::vector<TFrameBase*>{pages.DevList, pages.Password, pages.ChangePswd, pages.SetWlMethod,
                                                pages.SetupMethod, pages.WlProfile, pages.UnplugDevice, pages.Success}))
@@ -287,41 +293,19 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessAlongTheManualPathOnALossyLan)
     ASSERT_EQ(dialogs().printed.size(), 1u);
     EXPECT_EQ(dialogs().printed[0].size(), 9u);
 
-    for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
-                    text == kErConnect) << text.toStdString();
-    dialogs().unexpected.clear();
+    expectOnlyRetryBoxes(true);
 }
 
 TEST_F(WizardRunTest, FromTheWizardButtonToSuccessByPushButtonOnALossyLan) {
     wpsPath = true;
-    const int seg = lan().addSegment();
-    lan().addAdapter(seg, "eth0", {0x00, 0x50, 0x56, 0xC0, 0x00, 0x01}, {{plat::ParseIPv4("192.168.1.10"), 0xFFFFFF00u}});
-    auto state = klvdev::DeviceState::Example(1);
-    state.password = "admin";
-    devices.push_back(std::make_unique<klvdev::SimDevice>(lan(), seg, state));
-    klvdev::SimDevice& dev = *devices.back();
-    lan().faults.loss = 0.2;
-
-    QFile ini(dir.filePath("Setup.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Setting]\nSkipLicense=1\nSkipTutorial=1\n");
-    ini.close();
-    g_Var.Load(dir.filePath("Setup"));
-    CreateApplicationWindows();
-    FormAutorun->show();
-    world().runUntilIdle();
-
-    userEvery300ms(dev);
-    launcherButton("BtnSetupWizard")->click();
+    klvdev::SimDevice& dev = lossyLanWithDevice();
+    runFromLauncher(dev);
 
     ASSERT_TRUE(done);
     // A failed run goes back to the method page, from which the user tries
     // again; otherwise the pages follow one another.
     const WizardPages& pages = FormMain->Nav.Pages;
-    std::vector<TFrameBase*> order;
-    for (TFrameBase* p : visited)
-        if (p != pages.WPSDiagram && (order.empty() || order.back() != p)) order.push_back(p);
+    const std::vector<TFrameBase*> order = pageOrder(pages.WPSDiagram);
     const std::vector<TFrameBase*> head{pages.DevList, pages.Password, pages.ChangePswd, pages.SetWlMethod,
                                         pages.WPSMethod};
     const std::vector<TFrameBase*> tail{pages.WPSMethod, pages.WPSConfirm, pages.UnplugDevice, pages.Success};
@@ -336,8 +320,5 @@ TEST_F(WizardRunTest, FromTheWizardButtonToSuccessByPushButtonOnALossyLan) {
     EXPECT_EQ(g_Var.WPSMethod, WPS_METHOD_PBC);
     EXPECT_GE(dev.model().seen(klvdev::Kind::WpsPbc), 1);
 
-    for (const QString& text : dialogs().unexpected)
-        EXPECT_TRUE(text == kErLogin || text == kErChange || text == kErChangeDone || text == kErChangeUnknown ||
-                    text == kErConnect) << text.toStdString();
-    dialogs().unexpected.clear();
+    expectOnlyRetryBoxes(true);
 }
